@@ -1,0 +1,70 @@
+#include "common/dates/clock.h"
+
+#include <sys/time.h>
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "common/dates/julian.h"
+
+namespace minutary {
+
+std::string Clock::TimeText() const {
+  long whole = static_cast<long>(std::floor(SecondsSinceMidnight()));
+  char text[48];
+  std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", whole / 3600 % 24, whole / 60 % 60, whole % 60);
+  return text;
+}
+
+namespace {
+
+struct tm LocalNow(double* fraction) {
+  struct timeval now;
+  gettimeofday(&now, nullptr);
+  struct tm local;
+  time_t seconds = now.tv_sec;
+  localtime_r(&seconds, &local);
+  if (fraction) *fraction = now.tv_usec / 1e6;
+  return local;
+}
+
+}  // namespace
+
+double SystemClock::SecondsSinceMidnight() const {
+  double fraction = 0;
+  struct tm local = LocalNow(&fraction);
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+}
+
+std::string SystemClock::DateText() const {
+  struct tm local = LocalNow(nullptr);
+  char text[48];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
+  return text;
+}
+
+double SystemClock::MonotonicSeconds() const {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+FakeClock::FakeClock(std::string date, double secondsSinceMidnight)
+    : date_(std::move(date)), seconds_(secondsSinceMidnight) {}
+
+void FakeClock::Set(std::string date, double secondsSinceMidnight) {
+  date_ = std::move(date);
+  seconds_ = secondsSinceMidnight;
+}
+
+void FakeClock::Advance(double seconds) {
+  monotonic_ += seconds;
+  seconds_ += seconds;
+  while (seconds_ >= 86400) {
+    seconds_ -= 86400;
+    date_ = JulianToDate(Date2Julian(date_) + 1);
+  }
+}
+
+}  // namespace minutary

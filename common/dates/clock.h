@@ -1,0 +1,45 @@
+#pragma once
+// The clock the programs read: the system date and the seconds since midnight, plus a monotonic
+// count of seconds for waiting. Tests use FakeClock and never sleep.
+#include <string>
+
+namespace minutary {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Seconds since local midnight, with a fraction.
+  virtual double SecondsSinceMidnight() const = 0;
+  // Today's date as "MM-DD-YYYY".
+  virtual std::string DateText() const = 0;
+  // The time of day as "HH:MM:SS".
+  virtual std::string TimeText() const;
+  // Seconds on a clock that never jumps, for time-outs.
+  virtual double MonotonicSeconds() const = 0;
+};
+
+// The machine's local clock (faketime works on it).
+class SystemClock : public Clock {
+ public:
+  double SecondsSinceMidnight() const override;
+  std::string DateText() const override;
+  double MonotonicSeconds() const override;
+};
+
+// A clock that stands still until a test moves it; moving it past midnight turns the date.
+class FakeClock : public Clock {
+ public:
+  FakeClock(std::string date, double secondsSinceMidnight);
+  double SecondsSinceMidnight() const override { return seconds_; }
+  std::string DateText() const override { return date_; }
+  double MonotonicSeconds() const override { return monotonic_; }
+  void Set(std::string date, double secondsSinceMidnight);
+  void Advance(double seconds);
+
+ private:
+  std::string date_;
+  double seconds_;
+  double monotonic_ = 1000.0;
+};
+
+}  // namespace minutary

@@ -1,0 +1,42 @@
+#pragma once
+// DOS file names on a case-sensitive file system: a name like TIME.DAT is found in its directory
+// whatever its case, and a file that does not exist yet is made under the upper-case name.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace minutary {
+
+// Turns `\` into `/` so that paths from the configuration and command line can be used as they are.
+std::string NormalizeSlashes(std::string_view path);
+
+// `dir` and `name` with one separator between them; `dir` may end in `\`, `/` or `:`, or be empty.
+std::string JoinPath(std::string_view dir, std::string_view name);
+
+// The existing path that matches `path` component by component without regard to case. Where a
+// component does not exist, it and the rest are kept, the last one upper-cased, so that a new file
+// gets its DOS name.
+std::string ResolveDosPath(std::string_view path);
+
+// Opens `path` (resolved as above) with O_CLOEXEC added. A failure throws the error trap's Failure
+// naming `fileName`: a missing directory is error 76, a missing file 53, a refusal 70.
+int OpenDosFile(std::string_view path, int flags, const std::string& fileName, int mode = 0666);
+
+// True when a file (of any case) exists at `path`.
+bool DosFileExists(std::string_view path);
+
+// The lines of a text file, ended by CR LF or LF; a Ctrl-Z ends the text, as DOS editors wrote it.
+std::vector<std::string> ReadTextLines(std::string_view path, const std::string& fileName);
+
+// Replaces the file at `path` with `bytes` so that a crash leaves either the old or the new file:
+// a temporary file in the same directory is written, synced and renamed over the old one, and the
+// directory is synced.
+void ReplaceFileAtomically(std::string_view path, std::string_view bytes, const std::string& fileName);
+
+// Appends `bytes` to the file at `path`, creating it when missing; returns the file's length before.
+long long AppendToFile(std::string_view path, std::string_view bytes, const std::string& fileName);
+
+// Writes all of `bytes` to `fd`, retrying short writes; a failure throws naming `fileName`.
+void WriteAll(int fd, std::string_view bytes, const std::string& fileName);
+
+}  // namespace minutary

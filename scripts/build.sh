@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Configures and builds Minutary into build/ (or the directory given), warnings as errors.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=${1:-build}
+shift || true
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMINUTARY_WERROR=ON "$@" >/dev/null
+cmake --build "$dir"

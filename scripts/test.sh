@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds, and runs every test: once plainly and once under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+jobs=$(nproc)
+scripts/build.sh build
+ctest --test-dir build --output-on-failure -j "$jobs"
+scripts/build.sh build-asan -DMINUTARY_SANITIZE=ON -DMINUTARY_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs"
