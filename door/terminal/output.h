@@ -1,0 +1,25 @@
+#pragma once
+// Output to the caller's line and the local screen at once. Each operation prints and empties the
+// terminal's message line.
+#include "door/terminal/terminal.h"
+
+namespace minutary {
+
+// Watches the caller's keys (unless a prompt is printing), then sends the remote prefix and the message
+// line to the caller and the message line to the local screen, ending the line unless noNewlineFlag.
+void PrintLine(Terminal& t);
+
+// Set their colour on both sides and print the message line without ending it; they watch no keys.
+void PrintBlue(Terminal& t);
+void PrintYellowOnRed(Terminal& t);
+void PrintGreen(Terminal& t);
+void PrintGrey(Terminal& t);
+void PrintRed(Terminal& t);
+void PrintWhite(Terminal& t);
+void PrintYellow(Terminal& t);
+
+// Starts a new screen: clears the caller's screen (with graphic menus on), the local text window, and
+// redraws the local status rows.
+void NewScreen(Terminal& t);
+
+}  // namespace minutary

@@ -1,0 +1,54 @@
+#pragma once
+// The door's terminal state: everything the caller sees and types passes through it, to the caller's
+// line and the local console at once. Every screen fills `messageLine` and calls an output operation.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/dates/time_left.h"
+
+namespace minutary {
+
+class Clock;
+class Line;
+class LocalConsole;
+
+// What `outputState` holds.
+inline constexpr int kOutputPrompt = -1;  // keys are not watched while a prompt is printed
+inline constexpr int kOutputNormal = 0;   // keys are watched: space stops, an allowed key becomes the hot key
+inline constexpr int kOutputStopped = 1;  // the caller stopped the output: nothing more goes to the caller
+
+// The reasons a line event leaves in the answer: 12 characters each, so that no single menu key matches.
+inline constexpr std::string_view kInactivityValue = "<INACTIVITY>";
+inline constexpr std::string_view kTimeUpValue = "<TIME IS UP>";
+
+// Seconds without a key before a caller is thrown out (the message says 5 minutes; the limit is 3).
+inline constexpr double kInactivityLimitSeconds = 180;
+
+struct Terminal {
+  Terminal(Line& line, LocalConsole& console, Clock& clock) : line(line), console(console), clock(clock) {}
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  Line& line;
+  LocalConsole& console;
+  Clock& clock;
+
+  std::string messageLine;   // the text to print next; every output operation empties it
+  std::string remotePrefix;  // sent to the caller only, just ahead of the next PrintLine's text
+  int noNewlineFlag = 0;     // 1: the next PrintLine does not end the line
+  int outputState = kOutputNormal;
+  std::string allowedKeys;   // the menu's keys, upper case; "~" marks a switched-off choice
+  std::string hotKey;        // an allowed key the caller typed while a menu was drawn
+  std::string answer;        // the last key or line read, upper-cased
+  int ansiFlag = 0;          // 1: the caller's terminal takes ANSI colour and screen codes
+  int localDisplayFlag = 1;  // 1: text is also written to the local screen
+  int localModeFlag = 0;     // 1: no serial port in use
+  char graphicMenus = 'N';   // the caller's graphic menus setting ("Y" = clear screens, centred prompts)
+  VisitEnd visitEnd;         // the moment the caller's time runs out
+
+  // Redraws the local status rows after NewScreen has cleared the window; the status line fills it in.
+  std::function<void(Terminal&)> redrawStatusRows;
+};
+
+}  // namespace minutary
