@@ -1,0 +1,29 @@
+#include "door/visit/random.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace minutary {
+
+int RandomBetween(Random& random, int low, int high) {
+  if (high < low) throw std::logic_error("RandomBetween: empty range");
+  double span = static_cast<double>(high) - low + 1;
+  int value = low + static_cast<int>(std::floor(random.Next() * span));
+  // A fake value of exactly 1 (or rounding at the top) must not step past the range.
+  return value > high ? high : value;
+}
+
+double SeededRandom::Next() {
+  double value = std::generate_canonical<double, 53>(engine_);
+  // Some standard libraries can round up to exactly 1.
+  return value < 1.0 ? value : std::nextafter(1.0, 0.0);
+}
+
+double FakeRandom::Next() {
+  if (values_.empty()) return 0;
+  double value = values_[next_];
+  next_ = (next_ + 1) % values_.size();
+  return value;
+}
+
+}  // namespace minutary

@@ -1,0 +1,77 @@
+#pragma once
+// The door-wide state of one visit: the terminal state every screen prints and reads through, plus
+// the values that start-up fixes and admission adds. Every step of the door takes the visit.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/data/master_file.h"
+#include "common/data/master_item.h"
+#include "common/data/user_database.h"
+#include "common/data/user_record.h"
+#include "common/serial/com_port.h"
+#include "door/config/door_config.h"
+#include "door/config/drop_files.h"
+#include "door/config/permissions.h"
+#include "door/terminal/terminal.h"
+#include "door/visit/random.h"
+
+namespace minutary {
+
+inline constexpr const char* kProgramName = "Minutary";
+inline constexpr const char* kProgramVersion = "3.12";
+inline constexpr const char* kLocalVisitMode = "LOCAL";
+
+struct Visit : Terminal {
+  // `doorDirectory`: the directory holding MINUTARY.CFG (the working directory the door runs in);
+  // `commandTail`: the command-line tail as the host passed it; `environment`: where WCNODEID and
+  // WCIRQID are read.
+  Visit(Line& line, LocalConsole& console, Clock& clock, Random& random, std::string doorDirectory,
+        std::string commandTail, EnvironmentLookup environment)
+      : Terminal(line, console, clock),
+        random(random),
+        environment(std::move(environment)),
+        doorDirectory(std::move(doorDirectory)),
+        commandTail(std::move(commandTail)) {}
+
+  Random& random;
+  EnvironmentLookup environment;
+
+  // Start-up's values.
+  std::string doorDirectory;
+  std::string commandTail;
+  std::string visitMode;       // "LOCAL" for a local visit; anything else is remote
+  DoorConfig config;           // configuration lines 1 to 30
+  DropLines drop;              // drop lines: USERINFO.DAT 1-20, DOOR.SYS line n at n + 20
+  std::string bbsName;         // configuration line 1
+  std::string callerName;      // drop line 1 as read (or typed in local mode)
+  double nodeNumber = 0;       // WCNODEID; 0 or missing gives 1 (remote visits only)
+  int16_t interruptLine = 0;   // WCIRQID; 0 = the port's usual line
+  int portNumber = 0;          // the port given to OpenPort; 0 = none
+  std::string nodeDirectory;   // configuration line 12 + "WCWORK\NODE" + node number; empty when local
+  double closingStart = 0;     // the closing window in seconds after midnight; both 0: never closes
+  double closingEnd = 0;
+  std::string currentFileName;  // the file being opened, named by the error trap
+  std::string programName = kProgramName;
+  std::string programVersion = kProgramVersion;
+
+  // Flags of the visit's course.
+  int recordLoadedFlag = 0;  // 1 once the caller's record is read and the permissions set
+  int loggingFlag = 0;       // 1 while the visit log is open
+  int logOffFlag = 0;        // 1 when the caller logs off through the door
+
+  // Admission's values.
+  int64_t callerRecordNumber = 0;  // the caller's record in TIME.DAT; fixed for the visit
+  UserRecord userRecord;           // the caller's record as the door holds it
+  MasterItems masterItems;         // items 1 to 20 of MUMASTER.DAT
+  Permissions permissions;         // the profile with the caller's overrides laid over it
+  // The second copy of the cross-level transfer permission: only ever set to true at admission.
+  bool crossLevelTransferSecond = false;
+  std::optional<UserDatabase> userDatabase;  // TIME.DAT, open for the whole visit
+  std::optional<MasterFile> masterFile;      // MUMASTER.DAT, open for the whole visit
+  std::string logFileName;                   // the visit log's path, appended to while loggingFlag is 1
+
+  bool IsLocalVisit() const { return visitMode == kLocalVisitMode; }
+};
+
+}  // namespace minutary
