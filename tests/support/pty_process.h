@@ -78,18 +78,18 @@ struct PtyProcessOptions {
   };
 
   // The program and its arguments; a program name without "/" is looked up in PATH.
-  std::vector<std::string> argv;
+  std::vector<std::string> argv{};
   // Variables set in the program's environment (the test's environment with these added or replaced).
-  std::vector<std::pair<std::string, std::string>> environment;
+  std::vector<std::pair<std::string, std::string>> environment{};
   // The program's working directory; empty: the test's.
-  std::string workingDirectory;
+  std::string workingDirectory{};
   Stderr stderrTo = Stderr::kPty;
-  std::string stderrPath;
+  std::string stderrPath{};
   unsigned short rows = 25;
   unsigned short columns = 80;
   // More pseudo-terminals, one per name here: the program finds the slave's path in the environment
   // variable of that name, and the slave already open at descriptor 3, 4, ... in this order.
-  std::vector<std::string> extraTerminals;
+  std::vector<std::string> extraTerminals{};
 };
 
 struct ExitStatus {
