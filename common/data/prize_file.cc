@@ -1,0 +1,88 @@
+#include "common/data/prize_file.h"
+
+#include <algorithm>
+#include <array>
+
+#include "common/data/text_fields.h"
+#include "common/files/dos_files.h"
+
+namespace minutary {
+namespace {
+
+// Equal in every field that says which prize it is; the kind is what the door changes before it
+// clears a prize.
+bool SamePrize(const PrizeRecord& a, const PrizeRecord& b) {
+  PrizeRecord left = DecodePrizeRecord(EncodePrizeRecord(a));
+  PrizeRecord right = DecodePrizeRecord(EncodePrizeRecord(b));
+  left.kind = right.kind;
+  return left == right;
+}
+
+}  // namespace
+
+PrizeFile PrizeFile::Open(std::string_view doorDir) {
+  return PrizeFile(RecordFile::Open(JoinPath(doorDir, kPrizeFileName), kPrizeRecordSize, kPrizeFileName));
+}
+
+int64_t PrizeFile::PrizeRecordCount() { return file_.RecordCount(); }
+
+PrizeRecord PrizeFile::ReadPrize(int64_t number) {
+  std::array<uint8_t, kPrizeRecordSize> bytes;
+  file_.ReadRecord(number, bytes);
+  return DecodePrizeRecord(bytes);
+}
+
+void PrizeFile::WritePrize(int64_t number, const PrizeRecord& prize) {
+  file_.WriteRecord(number, EncodePrizeRecord(prize));
+}
+
+int64_t PrizeFile::FindFreePrizeSlot() {
+  int64_t slot = 0;
+  file_.ScanRecords(1, [&](int64_t number, std::span<const uint8_t> bytes) {
+    if (DecodePrizeRecord(bytes).kind != kPrizeFreeSlot) return true;
+    slot = number;
+    return false;
+  });
+  return slot != 0 ? slot : PrizeRecordCount() + 1;
+}
+
+int64_t PrizeFile::AddPrize(const PrizeRecord& prize) {
+  RecordLock whole = file_.LockWholeFile(LockMode::kExclusive);
+  int64_t slot = FindFreePrizeSlot();
+  WritePrize(slot, prize);
+  return slot;
+}
+
+bool PrizeFile::ClearPrize(int64_t number, const PrizeRecord& asRead) {
+  bool cleared = false;
+  file_.UpdateRecord(number, [&](std::span<uint8_t> bytes) {
+    if (!SamePrize(DecodePrizeRecord(bytes), asRead)) return false;
+    PrizeRecord used = asRead;
+    used.prizeUser = FixedText("", kUserNameWidth);
+    std::array<uint8_t, kPrizeRecordSize> encoded = EncodePrizeRecord(used);
+    std::copy(encoded.begin(), encoded.end(), bytes.begin());
+    cleared = true;
+    return true;
+  });
+  return cleared;
+}
+
+void PrizeFile::ClearPrize(int64_t number) {
+  file_.UpdateRecord(number, [](std::span<uint8_t> bytes) {
+    PrizeRecord prize = DecodePrizeRecord(bytes);
+    prize.prizeUser = FixedText("", kUserNameWidth);
+    prize.kind = kPrizeFreeSlot;
+    prize.amount = 0;
+    std::array<uint8_t, kPrizeRecordSize> encoded = EncodePrizeRecord(prize);
+    std::copy(encoded.begin(), encoded.end(), bytes.begin());
+    return true;
+  });
+}
+
+void PrizeFile::ScanPrizes(const std::function<bool(int64_t number, const PrizeRecord& prize)>& visit) {
+  file_.ScanRecords(1, [&](int64_t number, std::span<const uint8_t> bytes) {
+    return visit(number, DecodePrizeRecord(bytes));
+  });
+}
+
+}  // namespace minutary

@@ -1,0 +1,156 @@
+#include "common/data/record_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "common/data/invariant.h"
+#include "common/errors/failure.h"
+
+namespace minutary {
+namespace {
+
+// Scans read about this many bytes per system call.
+constexpr size_t kScanBlockBytes = size_t{1} << 20;
+
+}  // namespace
+
+RecordFile::RecordFile(std::unique_ptr<RecordFileIo> io, size_t recordSize, std::string fileName)
+    : io_(std::move(io)), locks_(std::make_unique<LockTable>(*io_)), recordSize_(recordSize),
+      fileName_(std::move(fileName)) {}
+
+RecordFile RecordFile::Open(std::string_view path, size_t recordSize, std::string fileName) {
+  std::unique_ptr<RecordFileIo> io = OpenRecordFileIo(path, fileName);
+  return RecordFile(std::move(io), recordSize, std::move(fileName));
+}
+
+int64_t RecordFile::Length() {
+  int64_t length = io_->Length();
+  if (length < 0) ThrowFileFailure(static_cast<int>(-length), fileName_);
+  return length;
+}
+
+int64_t RecordFile::RecordCount() { return Length() / static_cast<int64_t>(recordSize_); }
+
+int64_t RecordFile::Offset(int64_t number) const {
+  if (number < 1) throw Failure(kErrorBadRecordNumber, fileName_, "record " + std::to_string(number));
+  return (number - 1) * static_cast<int64_t>(recordSize_);
+}
+
+void RecordFile::ReadAt(int64_t offset, std::span<uint8_t> into) {
+  IoResult read = io_->ReadAt(into.data(), into.size(), offset);
+  if (read.error) ThrowFileFailure(read.error, fileName_);
+  std::fill(into.begin() + static_cast<ptrdiff_t>(read.bytes), into.end(), uint8_t{0});
+}
+
+void RecordFile::ReadRecord(int64_t number, std::span<uint8_t> into) {
+  int64_t offset = Offset(number);
+  RecordLock lock = locks_->Acquire(LockMode::kShared, {offset, offset + static_cast<int64_t>(recordSize_)});
+  ReadAt(offset, into.first(recordSize_));
+}
+
+// Writes one record at `offset` under an exclusive lock of its bytes (and of the file's end when the
+// record makes the file longer). A write that comes back short is carried on; when the rest cannot
+// be written either, the old bytes are put back and the file is cut to its old length, so that no
+// reader ever finds half a record, and the failure is thrown.
+void RecordFile::PutRecord(int64_t offset, std::span<const uint8_t> bytes) {
+  int64_t end = offset + static_cast<int64_t>(bytes.size());
+  RecordLock recordLock = locks_->Acquire(LockMode::kExclusive, {offset, end});
+  int64_t oldLength = Length();
+  RecordLock endLock;
+  if (end > oldLength) {
+    endLock = locks_->Acquire(LockMode::kExclusive, {offset, kEndOfAnyFile});
+    oldLength = Length();
+  }
+  std::vector<uint8_t> old(static_cast<size_t>(std::clamp<int64_t>(oldLength - offset, 0, end - offset)));
+  if (!old.empty()) ReadAt(offset, old);
+
+  size_t done = 0;
+  int error = 0;
+  while (done < bytes.size()) {
+    IoResult wrote = io_->WriteAt(bytes.data() + done, bytes.size() - done, offset + static_cast<int64_t>(done));
+    if (wrote.error) {
+      error = wrote.error;
+      break;
+    }
+    if (wrote.bytes == 0) {
+      error = ENOSPC;
+      break;
+    }
+    done += wrote.bytes;
+  }
+  if (done == bytes.size()) return;
+
+  size_t restored = 0;
+  while (restored < old.size()) {
+    IoResult wrote = io_->WriteAt(old.data() + restored, old.size() - restored, offset + static_cast<int64_t>(restored));
+    if (wrote.error || wrote.bytes == 0) break;
+    restored += wrote.bytes;
+  }
+  if (end > oldLength) io_->Truncate(oldLength);
+  ThrowFileFailure(error, fileName_);
+}
+
+void RecordFile::WriteRecord(int64_t number, std::span<const uint8_t> bytes) {
+  PutRecord(Offset(number), bytes.first(recordSize_));
+}
+
+void RecordFile::UpdateRecord(int64_t number, const std::function<bool(std::span<uint8_t>)>& change) {
+  int64_t offset = Offset(number);
+  RecordLock lock = locks_->Acquire(LockMode::kExclusive, {offset, offset + static_cast<int64_t>(recordSize_)});
+  std::vector<uint8_t> record(recordSize_);
+  ReadAt(offset, record);
+  if (change(record)) PutRecord(offset, record);
+}
+
+int64_t RecordFile::AppendRecord(std::span<const uint8_t> bytes) {
+  int64_t size = static_cast<int64_t>(recordSize_);
+  for (;;) {
+    int64_t start = RecordCount() * size;
+    RecordLock endLock = locks_->Acquire(LockMode::kExclusive, {start, kEndOfAnyFile});
+    // Another process may have appended while this one waited: the end is read again under the lock.
+    int64_t now = RecordCount() * size;
+    if (now < start) continue;  // the file was cut meanwhile; lock its new end
+    PutRecord(now, bytes.first(recordSize_));
+    return now / size + 1;
+  }
+}
+
+void RecordFile::ScanRecords(int64_t first,
+                             const std::function<bool(int64_t number, std::span<const uint8_t>)>& visit) {
+  int64_t count = RecordCount();
+  int64_t size = static_cast<int64_t>(recordSize_);
+  int64_t perBlock = std::max<int64_t>(1, static_cast<int64_t>(kScanBlockBytes) / size);
+  std::vector<uint8_t> block;
+  for (int64_t number = std::max<int64_t>(first, 1); number <= count;) {
+    int64_t records = std::min(perBlock, count - number + 1);
+    int64_t offset = Offset(number);
+    block.resize(static_cast<size_t>(records * size));
+    IoResult read;
+    {
+      RecordLock lock = locks_->Acquire(LockMode::kShared, {offset, offset + records * size});
+      read = io_->ReadAt(block.data(), block.size(), offset);
+    }
+    if (read.error) ThrowFileFailure(read.error, fileName_);
+    int64_t whole = static_cast<int64_t>(read.bytes) / size;
+    std::span<const uint8_t> bytes(block);
+    for (int64_t i = 0; i < whole; ++i)
+      if (!visit(number + i, bytes.subspan(static_cast<size_t>(i * size), recordSize_))) return;
+    if (whole < records) return;  // the file was cut while it was read
+    number += records;
+  }
+}
+
+RecordLock RecordFile::LockRecords(int64_t first, int64_t count, LockMode mode) {
+  int64_t offset = Offset(first);
+  return locks_->Acquire(mode, {offset, offset + std::max<int64_t>(count, 1) * static_cast<int64_t>(recordSize_)});
+}
+
+RecordLock RecordFile::LockWholeFile(LockMode mode) { return locks_->Acquire(mode, {0, kEndOfAnyFile}); }
+
+void RecordFile::TruncateToRecords(int64_t records) {
+  CheckDataInvariant(locks_->Covers({0, kEndOfAnyFile}, LockMode::kExclusive), "record file cut without holding it");
+  if (int error = io_->Truncate(records * static_cast<int64_t>(recordSize_))) ThrowFileFailure(error, fileName_);
+}
+
+}  // namespace minutary

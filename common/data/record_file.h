@@ -1,0 +1,73 @@
+#pragma once
+// A file of fixed-length records numbered from 1, shared with other processes. Only whole records
+// count: a trailing partial record is ignored and a new record goes after the last whole one. Every
+// read holds a shared lock on the record's bytes and every write an exclusive one, so that a reader
+// never sees half of another process's write; a write that cannot be completed leaves the record as
+// it was. Failures throw the error trap's Failure with this file's name.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "common/data/lock_table.h"
+#include "common/data/record_io.h"
+
+namespace minutary {
+
+// The error trap's number for a record number below 1.
+inline constexpr int kErrorBadRecordNumber = 63;
+
+class RecordFile {
+ public:
+  RecordFile(std::unique_ptr<RecordFileIo> io, size_t recordSize, std::string fileName);
+  // Opens the DOS file at `path`, creating it empty when missing.
+  static RecordFile Open(std::string_view path, size_t recordSize, std::string fileName);
+
+  size_t recordSize() const { return recordSize_; }
+  const std::string& fileName() const { return fileName_; }
+
+  int64_t Length();
+  // Whole records in the file: length / record size, rounded down.
+  int64_t RecordCount();
+
+  // Reads record `number`; bytes past the end of the file read as 0.
+  void ReadRecord(int64_t number, std::span<uint8_t> into);
+  // Writes the whole record `number` in place (past the end, the file grows to hold it).
+  void WriteRecord(int64_t number, std::span<const uint8_t> bytes);
+  // Reads record `number` afresh and lets `change` alter it; when `change` returns true the record
+  // is written back. All under one exclusive lock, so that no other process's change of the record
+  // in between is lost.
+  void UpdateRecord(int64_t number, const std::function<bool(std::span<uint8_t>)>& change);
+  // Writes `bytes` as a new record after the last whole one while holding the file's end, so that
+  // two processes appending at once get different numbers. Returns the new record's number.
+  int64_t AppendRecord(std::span<const uint8_t> bytes);
+
+  // Calls `visit` for records `first` to the last whole one at the start of the scan, in order,
+  // until it returns false. The file is read in large blocks, each under one shared lock that is let
+  // go before `visit` sees the block, so `visit` may change records.
+  void ScanRecords(int64_t first, const std::function<bool(int64_t number, std::span<const uint8_t>)>& visit);
+
+  // Holds records `first` to `first + count - 1` for a step of several operations; the operations
+  // of this file inside the step use the held lock instead of their own.
+  RecordLock LockRecords(int64_t first, int64_t count, LockMode mode);
+  // Holds every byte of the file, however long it grows.
+  RecordLock LockWholeFile(LockMode mode);
+
+  // Cuts the file to `records` whole records; the caller holds the whole file exclusively.
+  void TruncateToRecords(int64_t records);
+
+ private:
+  int64_t Offset(int64_t number) const;
+  void ReadAt(int64_t offset, std::span<uint8_t> into);
+  void PutRecord(int64_t offset, std::span<const uint8_t> bytes);
+
+  std::unique_ptr<RecordFileIo> io_;
+  std::unique_ptr<LockTable> locks_;
+  size_t recordSize_;
+  std::string fileName_;
+};
+
+}  // namespace minutary

@@ -1,0 +1,74 @@
+#include "common/data/record_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/files/dos_files.h"
+
+namespace minutary {
+
+DescriptorIo::~DescriptorIo() { close(fd_); }
+
+IoResult DescriptorIo::ReadAt(uint8_t* into, size_t size, int64_t offset) {
+  size_t done = 0;
+  // A read of a regular file comes back short only at its end; keep going after a signal.
+  while (done < size) {
+    ssize_t n = pread(fd_, into + done, size - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {done, errno};
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return {done, 0};
+}
+
+IoResult DescriptorIo::WriteAt(const uint8_t* from, size_t size, int64_t offset) {
+  for (;;) {
+    ssize_t n = pwrite(fd_, from, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {0, errno};
+    return {static_cast<size_t>(n), 0};
+  }
+}
+
+int64_t DescriptorIo::Length() {
+  struct stat st;
+  if (fstat(fd_, &st) != 0) return -errno;
+  return st.st_size;
+}
+
+int DescriptorIo::Truncate(int64_t length) {
+  for (;;) {
+    if (ftruncate(fd_, static_cast<off_t>(length)) == 0) return 0;
+    if (errno != EINTR) return errno;
+  }
+}
+
+int DescriptorIo::SetLock(short type, int64_t start, int64_t end) {
+  struct flock lock = {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = static_cast<off_t>(start);
+  lock.l_len = end == kEndOfAnyFile ? 0 : static_cast<off_t>(end - start);
+  lock.l_pid = 0;
+  for (;;) {
+    if (fcntl(fd_, F_OFD_SETLKW, &lock) == 0) return 0;
+    if (errno != EINTR) return errno;
+  }
+}
+
+int DescriptorIo::Lock(LockMode mode, int64_t start, int64_t end) {
+  return SetLock(mode == LockMode::kShared ? F_RDLCK : F_WRLCK, start, end);
+}
+
+int DescriptorIo::Unlock(int64_t start, int64_t end) { return SetLock(F_UNLCK, start, end); }
+
+std::unique_ptr<RecordFileIo> OpenRecordFileIo(std::string_view path, const std::string& fileName) {
+  int fd = OpenDosFile(path, O_RDWR | O_CREAT, fileName, 0666);
+  return std::make_unique<DescriptorIo>(fd);
+}
+
+}  // namespace minutary

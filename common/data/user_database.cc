@@ -1,0 +1,83 @@
+#include "common/data/user_database.h"
+
+#include <algorithm>
+#include <array>
+
+#include "common/data/text_fields.h"
+#include "common/files/dos_files.h"
+
+namespace minutary {
+
+UserDatabase UserDatabase::Open(std::string_view doorDir) {
+  return UserDatabase(RecordFile::Open(JoinPath(doorDir, kUserDatabaseFileName), kUserRecordSize,
+                                       kUserDatabaseFileName));
+}
+
+UserRecord UserDatabase::ReadUserRecord(int64_t number) {
+  std::array<uint8_t, kUserRecordSize> bytes;
+  file_.ReadRecord(number, bytes);
+  return DecodeUserRecord(bytes);
+}
+
+void UserDatabase::WriteUserRecord(int64_t number, const UserRecord& record) {
+  file_.WriteRecord(number, EncodeUserRecord(record));
+}
+
+int64_t UserDatabase::UserRecordCount() { return file_.RecordCount(); }
+
+std::optional<int64_t> UserDatabase::FindUserByName(std::string_view name) {
+  std::string wanted = LookUpName(name);
+  // A stored name is cut to 25 characters, so a longer wanted name can never be found again.
+  if (wanted.size() > kUserNameWidth) return std::nullopt;
+  std::optional<int64_t> found;
+  file_.ScanRecords(1, [&](int64_t number, std::span<const uint8_t> bytes) {
+    const uint8_t* stored = bytes.data();
+    for (size_t i = wanted.size(); i < kUserNameWidth; ++i)
+      if (stored[i] != ' ') return true;
+    for (size_t i = 0; i < wanted.size(); ++i) {
+      uint8_t c = stored[i];
+      if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
+      if (c != static_cast<uint8_t>(wanted[i])) return true;
+    }
+    // The deletion mark is no name: a caller who calls himself "(*) Deleted" gets no dead record.
+    if (std::string_view(reinterpret_cast<const char*>(stored), kDeletedName.size()) == kDeletedName) return true;
+    found = number;
+    return false;
+  });
+  return found;
+}
+
+int64_t UserDatabase::CreateUserRecord(std::string_view name, std::string_view securityLevel) {
+  return file_.AppendRecord(EncodeUserRecord(NewUserRecord(name, securityLevel)));
+}
+
+UserRecord UserDatabase::UpdateUserRecord(int64_t number, const std::function<void(UserRecord&)>& change) {
+  UserRecord result;
+  file_.UpdateRecord(number, [&](std::span<uint8_t> bytes) {
+    result = DecodeUserRecord(bytes);
+    change(result);
+    std::array<uint8_t, kUserRecordSize> encoded = EncodeUserRecord(result);
+    std::copy(encoded.begin(), encoded.end(), bytes.begin());
+    return true;
+  });
+  return DecodeUserRecord(EncodeUserRecord(result));
+}
+
+UserRecord UserDatabase::StartNewDay(int64_t number, std::string_view hostSecurityLevel, std::string_view today) {
+  return UpdateUserRecord(number,
+                          [&](UserRecord& record) { ApplyNewDay(record, hostSecurityLevel, today); });
+}
+
+void UserDatabase::DeleteUserRecord(int64_t number) {
+  UpdateUserRecord(number, [](UserRecord& record) { record.name = FixedText(kDeletedName, kUserNameWidth); });
+}
+
+RecordLock UserDatabase::LockUserRecord(int64_t number) { return file_.LockRecords(number, 1, LockMode::kExclusive); }
+
+void UserDatabase::ScanUserRecords(const std::function<bool(int64_t number, const UserRecord& record)>& visit) {
+  file_.ScanRecords(1, [&](int64_t number, std::span<const uint8_t> bytes) {
+    return visit(number, DecodeUserRecord(bytes));
+  });
+}
+
+}  // namespace minutary

@@ -1,0 +1,59 @@
+#pragma once
+// The user database TIME.DAT: one 107-byte record per user, shared by every node's door and the
+// sysop program. Changes of one record are read-change-write cycles under that record's lock.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "common/data/record_file.h"
+#include "common/data/user_record.h"
+
+namespace minutary {
+
+inline constexpr const char* kUserDatabaseFileName = "TIME.DAT";
+
+class UserDatabase {
+ public:
+  explicit UserDatabase(RecordFile file) : file_(std::move(file)) {}
+  // Opens TIME.DAT in `doorDir` (found whatever its case), creating it empty when missing.
+  static UserDatabase Open(std::string_view doorDir);
+
+  UserRecord ReadUserRecord(int64_t number);
+  // Rewrites the whole record `number` from `record`.
+  void WriteUserRecord(int64_t number, const UserRecord& record);
+  int64_t UserRecordCount();
+
+  // The first record whose name, trailing blanks removed and in upper case, equals `name` treated
+  // the same way. Deleted records never match.
+  std::optional<int64_t> FindUserByName(std::string_view name);
+
+  // Appends the new-user record for `name` and `securityLevel` and returns its number; two
+  // processes creating users at once always get different records.
+  int64_t CreateUserRecord(std::string_view name, std::string_view securityLevel);
+
+  // Re-reads record `number`, starts the caller's day on it (ApplyNewDay) and writes it back, all
+  // under the record's lock; returns the record as written.
+  UserRecord StartNewDay(int64_t number, std::string_view hostSecurityLevel, std::string_view today);
+
+  // Marks record `number` deleted: "(*) DELETED" in the name, every other field as it is in the file.
+  void DeleteUserRecord(int64_t number);
+
+  // Re-reads record `number`, lets `change` alter it and writes it back under the record's lock;
+  // returns the record as written.
+  UserRecord UpdateUserRecord(int64_t number, const std::function<void(UserRecord&)>& change);
+
+  // Holds record `number` exclusively for a change of several steps; ReadUserRecord and
+  // WriteUserRecord of that record inside the step use this lock.
+  RecordLock LockUserRecord(int64_t number);
+
+  // Visits every whole record in order, read in large blocks, until `visit` returns false.
+  void ScanUserRecords(const std::function<bool(int64_t number, const UserRecord& record)>& visit);
+
+  RecordFile& file() { return file_; }
+
+ private:
+  RecordFile file_;
+};
+
+}  // namespace minutary

@@ -1,0 +1,102 @@
+// MUMASTER.DAT: setting the file up, reading and changing items.
+#include "common/data/master_file.h"
+
+#include <gtest/gtest.h>
+
+#include "common/errors/failure.h"
+#include "tests/data/data_test_support.h"
+
+namespace minutary {
+namespace {
+
+using testing::FileBytes;
+using testing::PutFileBytes;
+using testing::ScratchDir;
+
+std::vector<uint8_t> ItemsFile(int records, const std::string& text) {
+  std::vector<uint8_t> bytes;
+  for (int i = 0; i < records; ++i) {
+    auto item = EncodeMasterItem(text);
+    bytes.insert(bytes.end(), item.begin(), item.end());
+  }
+  return bytes;
+}
+
+TEST(MasterFile, BrandNewInstallationGetsTwentyItems) {
+  ScratchDir dir;
+  MasterFile master = MasterFile::Open(dir.path());
+  master.SetUpMasterFile("25");
+  std::vector<uint8_t> expected = ItemsFile(1, "25");
+  std::vector<uint8_t> empty = ItemsFile(19, "");
+  expected.insert(expected.end(), empty.begin(), empty.end());
+  EXPECT_EQ(FileBytes(dir.File("MUMASTER.DAT")), expected);
+  MasterItems items = master.ReadMasterItems();
+  EXPECT_EQ(items.Item(1), "25");
+  for (int n = 2; n <= 20; ++n) EXPECT_EQ(items.Item(n), "") << n;
+}
+
+TEST(MasterFile, OnlyAFileShorterThan700BytesIsRebuilt) {
+  struct Case {
+    size_t length;
+    bool rebuilt;
+  } cases[] = {{0, true}, {40, true}, {699, true}, {700, false}, {720, false}, {760, false}, {801, false}};
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    std::vector<uint8_t> bytes = ItemsFile(21, " 99");
+    bytes.resize(c.length);
+    PutFileBytes(dir.File("mumaster.dat"), bytes);  // the sysop program's spelling of the name
+    MasterFile master = MasterFile::Open(dir.path());
+    master.SetUpMasterFile(" 50");
+    EXPECT_EQ(master.ReadMasterItem(1), c.rebuilt ? " 50" : " 99") << c.length;
+    EXPECT_EQ(FileBytes(dir.File("mumaster.dat")).size(), c.rebuilt ? 800u : c.length) << c.length;
+  }
+}
+
+TEST(MasterFile, MissingItemsOfAShortFileReadEmpty) {
+  ScratchDir dir;
+  PutFileBytes(dir.File("MUMASTER.DAT"), ItemsFile(18, " 7"));
+  MasterFile master = MasterFile::Open(dir.path());
+  master.SetUpMasterFile("0");
+  MasterItems items = master.ReadMasterItems();
+  EXPECT_EQ(items.Item(18), " 7");
+  EXPECT_EQ(items.Item(19), "");
+  EXPECT_EQ(items.Item(20), "");
+  EXPECT_EQ(master.AddToMasterItem(19, 3), " 3");
+  EXPECT_EQ(master.ReadMasterItem(19), " 3");
+  EXPECT_EQ(master.ReadMasterItem(20), "");
+}
+
+TEST(MasterFile, AddReadsTheFileNotTheCopy) {
+  ScratchDir dir;
+  MasterFile node1 = MasterFile::Open(dir.path());
+  MasterFile node2 = MasterFile::Open(dir.path());
+  node1.SetUpMasterFile("0");
+  MasterItems copy = node1.ReadMasterItems();
+  node1.WriteMasterItem(11, " 125", copy);
+  EXPECT_EQ(copy.Item(11), " 125");
+  node2.AddToMasterItem(11, 10);  // another node's deposit
+  EXPECT_EQ(node1.AddToMasterItem(11, 5, copy), " 140");
+  EXPECT_EQ(copy.Item(11), " 140");
+  EXPECT_EQ(node1.AddToMasterItem(11, -200), "-60");
+  node1.WriteMasterItem(4, "12-20-1991");
+  EXPECT_EQ(node2.ReadMasterItem(4), "12-20-1991");
+}
+
+TEST(MasterFile, TextLongerThan38CharactersIsAFailureAndChangesNothing) {
+  ScratchDir dir;
+  MasterFile master = MasterFile::Open(dir.path());
+  master.SetUpMasterFile("0");
+  master.WriteMasterItem(2, std::string(38, 'A'));
+  EXPECT_EQ(master.ReadMasterItem(2), std::string(38, 'A'));
+  try {
+    master.WriteMasterItem(2, std::string(39, 'B'));
+    FAIL();
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.number(), kErrorBadRecordLength);
+    EXPECT_EQ(failure.fileName(), "MUMASTER.DAT");
+  }
+  EXPECT_EQ(master.ReadMasterItem(2), std::string(38, 'A'));
+}
+
+}  // namespace
+}  // namespace minutary

@@ -1,0 +1,225 @@
+// The fixed-record file: whole records only, reads past the end, and writes that fail part-way.
+#include "common/data/record_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "common/errors/failure.h"
+#include "tests/data/data_test_support.h"
+
+namespace minutary {
+namespace {
+
+using testing::FaultyIo;
+using testing::FileBytes;
+using testing::PlannedWrite;
+using testing::PutFileBytes;
+using testing::ScratchDir;
+
+std::vector<uint8_t> Filled(size_t size, uint8_t value) { return std::vector<uint8_t>(size, value); }
+
+std::vector<uint8_t> Read(RecordFile& file, int64_t number) {
+  std::vector<uint8_t> bytes(file.recordSize());
+  file.ReadRecord(number, bytes);
+  return bytes;
+}
+
+TEST(RecordFile, MissingFileIsCreatedEmptyWhateverTheCaseOfItsName) {
+  ScratchDir dir;
+  RecordFile created = RecordFile::Open(dir.File("time.dat"), 10, "TIME.DAT");
+  EXPECT_EQ(created.RecordCount(), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir.File("TIME.DAT")));  // a new file gets its DOS name
+  PutFileBytes(dir.File("TIME.DAT"), Filled(30, 7));
+  RecordFile found = RecordFile::Open(dir.File("Time.Dat"), 10, "TIME.DAT");
+  EXPECT_EQ(found.RecordCount(), 3);
+  EXPECT_EQ(Read(found, 3), Filled(10, 7));
+}
+
+TEST(RecordFile, PartialRecordIsNotCountedAndTheNextRecordGoesOverIt) {
+  ScratchDir dir;
+  PutFileBytes(dir.File("F.DAT"), Filled(27, 1));
+  RecordFile file = RecordFile::Open(dir.File("F.DAT"), 10, "F.DAT");
+  EXPECT_EQ(file.RecordCount(), 2);
+  EXPECT_EQ(file.AppendRecord(Filled(10, 9)), 3);
+  EXPECT_EQ(FileBytes(dir.File("F.DAT")), [] {
+    std::vector<uint8_t> expected = Filled(20, 1);
+    expected.resize(30, 9);
+    return expected;
+  }());
+}
+
+TEST(RecordFile, BeyondTheEndReadsZeroAndRecordZeroIsRefused) {
+  ScratchDir dir;
+  PutFileBytes(dir.File("F.DAT"), Filled(15, 5));
+  RecordFile file = RecordFile::Open(dir.File("F.DAT"), 10, "F.DAT");
+  std::vector<uint8_t> partial = Filled(5, 5);
+  partial.resize(10, 0);
+  EXPECT_EQ(Read(file, 2), partial);
+  EXPECT_EQ(Read(file, 9), Filled(10, 0));
+  for (int64_t number : {0, -1}) {
+    try {
+      Read(file, number);
+      FAIL() << number;
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.number(), kErrorBadRecordNumber);
+      EXPECT_EQ(failure.fileName(), "F.DAT");
+    }
+  }
+  // Writing past the end grows the file to hold the record; the gap reads as zeros.
+  file.WriteRecord(4, Filled(10, 8));
+  EXPECT_EQ(file.RecordCount(), 4);
+  EXPECT_EQ(Read(file, 3), Filled(10, 0));
+}
+
+TEST(RecordFile, ScanSeesEveryWholeRecordInOrderAcrossBlocks) {
+  ScratchDir dir;
+  const size_t size = 107;
+  const int64_t count = 25000;  // more than two scan blocks
+  std::vector<uint8_t> bytes;
+  for (int64_t n = 1; n <= count; ++n)
+    for (size_t i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>((n * 7 + static_cast<int64_t>(i)) & 0xff));
+  bytes.resize(bytes.size() + 50, 0xee);  // a trailing partial record
+  PutFileBytes(dir.File("F.DAT"), bytes);
+  RecordFile file = RecordFile::Open(dir.File("F.DAT"), size, "F.DAT");
+  int64_t expected = 1;
+  bool intact = true;
+  file.ScanRecords(1, [&](int64_t number, std::span<const uint8_t> record) {
+    intact = intact && number == expected && record.size() == size &&
+             record[0] == static_cast<uint8_t>((number * 7) & 0xff) &&
+             record[size - 1] == static_cast<uint8_t>((number * 7 + 106) & 0xff);
+    ++expected;
+    return true;
+  });
+  EXPECT_TRUE(intact);
+  EXPECT_EQ(expected, count + 1);
+  int64_t stoppedAt = 0;
+  file.ScanRecords(9000, [&](int64_t number, std::span<const uint8_t>) {
+    stoppedAt = number;
+    return number < 9002;
+  });
+  EXPECT_EQ(stoppedAt, 9002);
+}
+
+TEST(RecordFile, DescriptorIsNotInheritedByPrograms) {
+  ScratchDir dir;
+  RecordFile file = RecordFile::Open(dir.File("TIME.DAT"), 10, "TIME.DAT");
+  int found = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+    if (error || target.filename() != "TIME.DAT") continue;
+    int fd = std::stoi(entry.path().filename().string());
+    EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC);
+    ++found;
+  }
+  EXPECT_EQ(found, 1);
+}
+
+// A file of three 10-byte records 1, 2 and 3 over the fault-injecting backend.
+struct FaultyFile {
+  explicit FaultyFile(const ScratchDir& dir) : path(dir.File("F.DAT")) {
+    std::vector<uint8_t> bytes = Filled(10, 1);
+    bytes.resize(20, 2);
+    bytes.resize(30, 3);
+    PutFileBytes(path, bytes);
+    auto faulty = std::make_unique<FaultyIo>(path);
+    io = faulty.get();
+    file = std::make_unique<RecordFile>(std::move(faulty), 10, "F.DAT");
+  }
+  std::string path;
+  FaultyIo* io;
+  std::unique_ptr<RecordFile> file;
+};
+
+TEST(RecordFile, WriteFailingPartWayLeavesTheRecordAsItWas) {
+  struct Case {
+    const char* what;
+    int64_t record;
+    std::vector<PlannedWrite> plans;
+  } cases[] = {
+      {"short in place, then a full disk", 2, {{4, 0}, {0, ENOSPC}}},
+      {"nothing written, full disk", 2, {{0, ENOSPC}}},
+      {"short in place, then no progress", 3, {{6, 0}, {0, 0}}},
+      {"new record cut short by the file size limit", 4, {{3, 0}, {0, EFBIG}}},
+      {"new record beyond a gap", 6, {{9, 0}, {0, ENOSPC}}},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    FaultyFile faulty(dir);
+    std::vector<uint8_t> before = FileBytes(faulty.path);
+    for (const PlannedWrite& plan : c.plans) faulty.io->Plan(plan);
+    try {
+      faulty.file->WriteRecord(c.record, Filled(10, 0x55));
+      ADD_FAILURE() << c.what << ": no failure";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.number(), kErrorDiskFull) << c.what;
+      EXPECT_EQ(failure.fileName(), "F.DAT") << c.what;
+    }
+    EXPECT_EQ(FileBytes(faulty.path), before) << c.what;
+  }
+}
+
+TEST(RecordFile, ShortWriteThatCanBeCarriedOnGivesTheWholeRecord) {
+  ScratchDir dir;
+  FaultyFile faulty(dir);
+  faulty.io->Plan({3, 0});
+  faulty.io->Plan({4, 0});
+  faulty.file->WriteRecord(2, Filled(10, 0x55));
+  EXPECT_EQ(Read(*faulty.file, 2), Filled(10, 0x55));
+  EXPECT_EQ(faulty.file->RecordCount(), 3);
+}
+
+TEST(RecordFile, FailedChangeLeavesTheOldRecordForTheNextCycle) {
+  ScratchDir dir;
+  FaultyFile faulty(dir);
+  faulty.io->Plan({5, 0});
+  faulty.io->Plan({0, ENOSPC});
+  auto addOne = [](std::span<uint8_t> bytes) {
+    for (uint8_t& b : bytes) ++b;
+    return true;
+  };
+  EXPECT_THROW(faulty.file->UpdateRecord(1, addOne), Failure);
+  EXPECT_EQ(Read(*faulty.file, 1), Filled(10, 1));
+  faulty.file->UpdateRecord(1, addOne);
+  EXPECT_EQ(Read(*faulty.file, 1), Filled(10, 2));
+}
+
+// The real file size limit of the process: the append that crosses it is cut short by the system.
+TEST(RecordFile, FileSizeLimitReachesTheTrapAsDiskFullAndLeavesNoPartOfTheRecord) {
+  ScratchDir dir;
+  std::string path = dir.File("TIME.DAT");
+  PutFileBytes(path, Filled(214, 4));
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {214 + 50, 214 + 50};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int code = 1;
+    try {
+      RecordFile file = RecordFile::Open(path, 107, "TIME.DAT");
+      file.AppendRecord(Filled(107, 0x66));
+    } catch (const Failure& failure) {
+      code = failure.number() == kErrorDiskFull && failure.fileName() == "TIME.DAT" ? 0 : 2;
+    } catch (...) {
+      code = 3;
+    }
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no failure, 2: wrong number or file, 3: other error";
+  EXPECT_EQ(FileBytes(path), Filled(214, 4));
+}
+
+}  // namespace
+}  // namespace minutary
