@@ -6,7 +6,9 @@
 
 namespace minutary {
 
-CellScreen::CellScreen() { changed_.set(); }
+CellScreen::CellScreen() {
+  changed_.set();
+}
 
 Cell CellScreen::Blank() const {
   return Cell{' ', static_cast<uint8_t>(foreground_), static_cast<uint8_t>(background_)};
@@ -23,9 +25,7 @@ int CellScreen::Write(std::string_view cp437) {
   for (char c : cp437) {
     const auto byte = static_cast<uint8_t>(c);
     switch (byte) {
-      case 7:
-        ++bells;
-        break;
+      case 7: ++bells; break;
       case 13:
         column_ = 1;
         wrapPending_ = false;
@@ -65,9 +65,7 @@ int CellScreen::Write(std::string_view cp437) {
         wrapPending_ = false;
         if (row_ != bottom_ && row_ < kConsoleRows) ++row_;
         break;
-      default:
-        PutGlyph(byte);
-        break;
+      default: PutGlyph(byte); break;
     }
   }
   return bells;

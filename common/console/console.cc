@@ -77,6 +77,8 @@ std::string KeyName(const ConsoleKey& key) {
   return "none";
 }
 
-std::ostream& operator<<(std::ostream& out, const ConsoleKey& key) { return out << KeyName(key); }
+std::ostream& operator<<(std::ostream& out, const ConsoleKey& key) {
+  return out << KeyName(key);
+}
 
 }  // namespace minutary

@@ -16,16 +16,47 @@ inline constexpr int kWindowBottom = 23;
 
 // PC palette numbers. Foregrounds are 0-15, backgrounds 0-7.
 enum PcColour : int {
-  kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kBrown = 6, kLightGrey = 7,
-  kDarkGrey = 8, kLightBlue = 9, kLightGreen = 10, kLightCyan = 11, kLightRed = 12, kLightMagenta = 13,
-  kYellow = 14, kBrightWhite = 15,
+  kBlack = 0,
+  kBlue = 1,
+  kGreen = 2,
+  kCyan = 3,
+  kRed = 4,
+  kMagenta = 5,
+  kBrown = 6,
+  kLightGrey = 7,
+  kDarkGrey = 8,
+  kLightBlue = 9,
+  kLightGreen = 10,
+  kLightCyan = 11,
+  kLightRed = 12,
+  kLightMagenta = 13,
+  kYellow = 14,
+  kBrightWhite = 15,
 };
 
 // The keyboard's keys that are no character: the function, cursor and editing keys, and Alt+D.
 enum class ExtendedKey {
-  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10,
-  kCursorUp, kCursorDown, kCursorLeft, kCursorRight,
-  kAltD, kHome, kEnd, kPageUp, kPageDown, kInsert, kDelete,
+  kF1,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kCursorUp,
+  kCursorDown,
+  kCursorLeft,
+  kCursorRight,
+  kAltD,
+  kHome,
+  kEnd,
+  kPageUp,
+  kPageDown,
+  kInsert,
+  kDelete,
   kOther,
 };
 
@@ -34,7 +65,7 @@ struct ConsoleKey {
   enum class Kind { kNone, kByte, kExtended };
 
   Kind kind = Kind::kNone;
-  uint8_t byte = 0;                         // for kByte
+  uint8_t byte = 0;                            // for kByte
   ExtendedKey extended = ExtendedKey::kOther;  // for kExtended
 
   static ConsoleKey None() { return {}; }

@@ -13,6 +13,7 @@ enum class ConsoleBackend {
 };
 
 // The console for `backend`. Throws Failure when kTty is asked for and no terminal can be driven.
-std::unique_ptr<LocalConsole> MakeLocalConsole(ConsoleBackend backend, const CursesConsoleOptions& options = {});
+std::unique_ptr<LocalConsole> MakeLocalConsole(ConsoleBackend backend,
+                                               const CursesConsoleOptions& options = {});
 
 }  // namespace minutary

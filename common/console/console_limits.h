@@ -10,7 +10,11 @@ void CheckWindow(int top, int bottom);
 void CheckColour(int foreground, int background);
 
 // The colours a cell keeps: foregrounds 0-15 (the blink bit dropped), backgrounds 0-7.
-inline int ShownForeground(int foreground) { return foreground & 15; }
-inline int ShownBackground(int background) { return background & 7; }
+inline int ShownForeground(int foreground) {
+  return foreground & 15;
+}
+inline int ShownBackground(int background) {
+  return background & 7;
+}
 
 }  // namespace minutary

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/console/terminfo_check.h"
 #include "common/errors/failure.h"
 #include "common/text/cp437.h"
 
@@ -59,7 +60,9 @@ wchar_t AsciiLookAlike(char32_t glyph) {
   return L'?';
 }
 
-int DuplicateFd(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 0); }
+int DuplicateFd(int fd) {
+  return fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
 
 }  // namespace
 
@@ -97,6 +100,9 @@ CursesConsole::CursesConsole(const CursesConsoleOptions& options) {
     inputFd_ = inputCopy;
 
     const char* type = options.terminalType.empty() ? nullptr : options.terminalType.c_str();
+    if (!TerminfoKnows(type, outputCopy)) {
+      throw Failure(kErrorIllegalFunctionCall, "", "local console: no terminfo entry for the terminal");
+    }
     curses_ = newterm(type, static_cast<FILE*>(outputFile_), static_cast<FILE*>(inputFile_));
     if (curses_ == nullptr) {
       throw Failure(kErrorIllegalFunctionCall, "", "local console: curses cannot drive this terminal");
@@ -134,7 +140,9 @@ CursesConsole::CursesConsole(const CursesConsoleOptions& options) {
   }
 }
 
-CursesConsole::~CursesConsole() { ReleaseAll(); }
+CursesConsole::~CursesConsole() {
+  ReleaseAll();
+}
 
 void CursesConsole::ReleaseAll() {
   if (curses_ != nullptr) {
@@ -208,7 +216,9 @@ void CursesConsole::Paint() {
   wrefresh(stdscr);
 }
 
-void CursesConsole::SetColour(int foreground, int background) { screen_.SetColour(foreground, background); }
+void CursesConsole::SetColour(int foreground, int background) {
+  screen_.SetColour(foreground, background);
+}
 
 void CursesConsole::Write(std::string_view cp437) {
   const int bells = screen_.Write(cp437);
@@ -316,7 +326,8 @@ void CursesConsole::KeepPendingSignal() {
   const bool wanted = !rawKeys_.empty();
   if (wanted == pendingSignalled_) return;
   uint64_t count = 1;
-  const ssize_t done = wanted ? write(pendingFd_, &count, sizeof count) : read(pendingFd_, &count, sizeof count);
+  const ssize_t done =
+      wanted ? write(pendingFd_, &count, sizeof count) : read(pendingFd_, &count, sizeof count);
   if (done != static_cast<ssize_t>(sizeof count)) ThrowFileFailure(errno, "eventfd");
   pendingSignalled_ = wanted;
 }

@@ -79,9 +79,9 @@ class CursesConsole : public LocalConsole {
   bool sixteenColours_ = false;
   int maxPairs_ = 0;
   std::map<int, short> pairs_;
-  int cursorState_ = -1;  // the visibility last given to curses; -1 unknown
+  int cursorState_ = -1;           // the visibility last given to curses; -1 unknown
   std::deque<CursesKey> rawKeys_;  // taken from curses, not yet read
-  int pendingFd_ = -1;  // an eventfd readable while rawKeys_ holds keys
+  int pendingFd_ = -1;             // an eventfd readable while rawKeys_ holds keys
   bool pendingSignalled_ = false;
   int epollFd_ = -1;
   bool keyboardGone_ = false;

@@ -41,7 +41,9 @@ ConsoleKey FromCharacter(unsigned character) {
   return ConsoleKey::Extended(ExtendedKey::kOther);
 }
 
-bool IsCharacter(const CursesKey& key, unsigned value) { return !key.isCode && key.value == value; }
+bool IsCharacter(const CursesKey& key, unsigned value) {
+  return !key.isCode && key.value == value;
+}
 
 }  // namespace
 

@@ -15,7 +15,9 @@ VirtualConsole::VirtualConsole() : keyFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)
   if (keyFd_ < 0) ThrowFileFailure(errno, "eventfd");
 }
 
-VirtualConsole::~VirtualConsole() { close(keyFd_); }
+VirtualConsole::~VirtualConsole() {
+  close(keyFd_);
+}
 
 void VirtualConsole::PushKeys(std::string_view bytes) {
   for (char c : bytes) PushKey(ConsoleKey::Byte(static_cast<uint8_t>(c)));
@@ -25,7 +27,8 @@ void VirtualConsole::PushKey(ConsoleKey key) {
   if (key.IsNone()) return;
   if (keys_.empty()) {
     const uint64_t one = 1;
-    if (write(keyFd_, &one, sizeof one) != static_cast<ssize_t>(sizeof one)) ThrowFileFailure(errno, "eventfd");
+    if (write(keyFd_, &one, sizeof one) != static_cast<ssize_t>(sizeof one))
+      ThrowFileFailure(errno, "eventfd");
   }
   keys_.push_back(key);
 }

@@ -7,6 +7,7 @@
 namespace minutary {
 namespace {
 
+// clang-format off
 // Bytes 0-31: the glyphs of the PC's character generator; 32-126 are ASCII; 127 is the house.
 constexpr std::array<char32_t, 32> kLowGlyphs = {
     0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
@@ -33,6 +34,7 @@ constexpr std::array<char32_t, 128> kHighGlyphs = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 const std::unordered_map<char32_t, uint8_t>& ReverseTable() {
   static const std::unordered_map<char32_t, uint8_t> table = [] {

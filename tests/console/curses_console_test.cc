@@ -163,7 +163,23 @@ TEST_P(CursesConsoleTest, DrawsTextColoursAndStatusRows) {
     });
     console.ShowCursor(false);
     EXPECT_TRUE(pty.WaitFor([](const VtermScreen& s) { return !s.CursorVisible(); }));
+    console.Write("\a");
+    EXPECT_TRUE(pty.WaitFor([](const VtermScreen& s) { return s.Bells() > 0; })) << "the bell rings";
   }
+}
+
+TEST(CursesConsole, WithoutColoursBrightIsBoldAndABackgroundIsReverse) {
+  PtyTerminal pty(25, 80);
+  CursesConsole console(OnPty(pty, "vt100"));
+  console.SetColour(kYellow, kBlack);
+  console.Write("bright");
+  console.WriteAt(24, 2, "STATUS", kBlue, kBrightWhite);
+  ASSERT_TRUE(pty.WaitForRow(1, "bright"));
+  ASSERT_TRUE(pty.WaitForRow(24, " STATUS"));
+  pty.Look([](const VtermScreen& s) {
+    EXPECT_EQ(s.ColoursAt(1, 1), (VtermScreen::Colours{kBrightWhite, kBlack}));
+    EXPECT_EQ(s.ColoursAt(24, 2), (VtermScreen::Colours{kBlack, kLightGrey}));
+  });
 }
 
 TEST_P(CursesConsoleTest, ScrollingTheWindowLeavesTheStatusRows) {
@@ -180,7 +196,9 @@ TEST_P(CursesConsoleTest, ScrollingTheWindowLeavesTheStatusRows) {
   EXPECT_TRUE(pty.WaitForRow(23, ""));
   EXPECT_TRUE(pty.WaitForRow(24, " Status row 24"));
   EXPECT_TRUE(pty.WaitForRow(25, " ** Local Entry **"));
-  pty.Look([](const VtermScreen& s) { EXPECT_EQ(s.ColoursAt(24, 2), (VtermScreen::Colours{kBlue, kLightGrey})); });
+  pty.Look([](const VtermScreen& s) {
+    EXPECT_EQ(s.ColoursAt(24, 2), (VtermScreen::Colours{kBlue, kLightGrey}));
+  });
 }
 
 TEST_P(CursesConsoleTest, ReadsPlainAndExtendedKeys) {
@@ -195,7 +213,7 @@ TEST_P(CursesConsoleTest, ReadsPlainAndExtendedKeys) {
     const char* typed;
     ConsoleKey key;
   } cases[] = {
-      {"\x1bOQ", ConsoleKey::Extended(ExtendedKey::kF2)},    // xterm's F2
+      {"\x1bOQ", ConsoleKey::Extended(ExtendedKey::kF2)},  // xterm's F2
       {"\x1bOP", ConsoleKey::Extended(ExtendedKey::kF1)},
       {"\x1b[17~", ConsoleKey::Extended(ExtendedKey::kF6)},
       {"\x1b[18~", ConsoleKey::Extended(ExtendedKey::kF7)},
@@ -207,17 +225,21 @@ TEST_P(CursesConsoleTest, ReadsPlainAndExtendedKeys) {
       {"\x1b[6~", ConsoleKey::Extended(ExtendedKey::kPageDown)},
       {"\x1b[3~", ConsoleKey::Extended(ExtendedKey::kDelete)},
       {"\x1b[23~", ConsoleKey::Extended(ExtendedKey::kOther)},  // F11
-      {"\x1b" "d", ConsoleKey::Extended(ExtendedKey::kAltD)},
-      {"\x1b" "D", ConsoleKey::Extended(ExtendedKey::kAltD)},  // with Shift or Caps Lock
+      {"\x1b"
+       "d",
+       ConsoleKey::Extended(ExtendedKey::kAltD)},
+      {"\x1b"
+       "D",
+       ConsoleKey::Extended(ExtendedKey::kAltD)},              // with Shift or Caps Lock
       {"\xC3\xA4", ConsoleKey::Extended(ExtendedKey::kAltD)},  // "ä": Alt setting the eighth bit
       {"a", ConsoleKey::Byte('a')},
       {"\r", ConsoleKey::Byte(13)},
       {"\x7f", ConsoleKey::Byte(8)},  // the backspace key
       {"\x08", ConsoleKey::Byte(8)},
-      {"\x03", ConsoleKey::Byte(3)},  // Ctrl+C is a key, not a signal
-      {"\xC3\xA9", ConsoleKey::Byte(0x82)},  // "é" as its code page 437 byte
+      {"\x03", ConsoleKey::Byte(3)},                                // Ctrl+C is a key, not a signal
+      {"\xC3\xA9", ConsoleKey::Byte(0x82)},                         // "é" as its code page 437 byte
       {"\xE2\x82\xAC", ConsoleKey::Extended(ExtendedKey::kOther)},  // "€" has none
-      {"\x1b", ConsoleKey::Byte(27)},  // Escape alone, once nothing follows it
+      {"\x1b", ConsoleKey::Byte(27)},                               // Escape alone, once nothing follows it
   };
   for (const Case& c : cases) {
     pty.Type(c.typed);
@@ -233,10 +255,17 @@ TEST_P(CursesConsoleTest, KeysTypedTogetherComeOneByOneWhileTheDescriptorStaysRe
   CursesConsole console(OnPty(pty, GetParam()));
   const int fd = console.KeyboardFd();
   // "Escape x" leaves the x inside curses once the Escape is read: the descriptor must still say so.
-  pty.Type("ab\x1bOQ\x1bxc\x1b[A");
-  const ConsoleKey expected[] = {ConsoleKey::Byte('a'), ConsoleKey::Byte('b'), ConsoleKey::Extended(ExtendedKey::kF2),
-                                 ConsoleKey::Byte(27),  ConsoleKey::Byte('x'), ConsoleKey::Byte('c'),
-                                 ConsoleKey::Byte(27),  ConsoleKey::Byte('['), ConsoleKey::Byte('A')};
+  pty.Type(
+      "ab\x1bOQ\x1bxc\x1b"
+      "d\r");
+  const ConsoleKey expected[] = {ConsoleKey::Byte('a'),
+                                 ConsoleKey::Byte('b'),
+                                 ConsoleKey::Extended(ExtendedKey::kF2),
+                                 ConsoleKey::Byte(27),
+                                 ConsoleKey::Byte('x'),
+                                 ConsoleKey::Byte('c'),
+                                 ConsoleKey::Extended(ExtendedKey::kAltD),
+                                 ConsoleKey::Byte(13)};
   for (const ConsoleKey& key : expected) {
     ASSERT_TRUE(WaitReadable(fd, kPatienceMs)) << "nothing came for " << key;
     EXPECT_EQ(console.ReadKey(), key);
@@ -282,7 +311,8 @@ TEST(CursesConsole, GivesTheTerminalBackAndTakesItAgain) {
     ASSERT_TRUE(pty.WaitForRow(1, "Minutary screen"));
     termios during{};
     ASSERT_EQ(tcgetattr(pty.slave(), &during), 0);
-    EXPECT_FALSE(during.c_lflag & (ICANON | ECHO | ISIG)) << "keys come one by one, unechoed, without signals";
+    EXPECT_FALSE(during.c_lflag & (ICANON | ECHO | ISIG))
+        << "keys come one by one, unechoed, without signals";
 
     // A shell runs on the terminal and scribbles on it.
     console.Suspend();
@@ -301,6 +331,12 @@ TEST(CursesConsole, GivesTheTerminalBackAndTakesItAgain) {
     pty.Type("\x1bOQ");
     ASSERT_TRUE(WaitReadable(console.KeyboardFd(), kPatienceMs));
     EXPECT_EQ(console.ReadKey(), ConsoleKey::Extended(ExtendedKey::kF2));
+
+    // Something else writes on the terminal behind the console's back; Refresh draws it all again.
+    ASSERT_EQ(write(pty.slave(), "\x1b[H\x1b[2Jnoise", 12), 12);
+    ASSERT_TRUE(pty.WaitForRow(1, "noise"));
+    console.Refresh();
+    ASSERT_TRUE(pty.WaitForRow(1, "Minutary screen while away"));
   }
   termios after{};
   ASSERT_EQ(tcgetattr(pty.slave(), &after), 0);

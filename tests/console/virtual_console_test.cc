@@ -79,14 +79,12 @@ TEST(VirtualConsole, CursorControls) {
     const char* bytes;
     int expectRow, expectColumn;
   } cases[] = {
-      {5, 10, "\x1D", 5, 9},   // 29: left
-      {5, 10, "\x08", 5, 9},   // backspace: left
-      {5, 10, "\x1C", 5, 11},  // 28: right
-      {5, 10, "\x1E", 4, 10},  // 30: up
-      {5, 10, "\x1F", 6, 10},  // 31: down
-      {5, 10, "\r", 5, 1},
-      {5, 10, "\n", 6, 10},
-      {5, 10, "\a", 5, 10},    // the bell moves nothing
+      {5, 10, "\x1D", 5, 9},                                               // 29: left
+      {5, 10, "\x08", 5, 9},                                               // backspace: left
+      {5, 10, "\x1C", 5, 11},                                              // 28: right
+      {5, 10, "\x1E", 4, 10},                                              // 30: up
+      {5, 10, "\x1F", 6, 10},                                              // 31: down
+      {5, 10, "\r", 5, 1},    {5, 10, "\n", 6, 10}, {5, 10, "\a", 5, 10},  // the bell moves nothing
       {5, 1, "\x1D", 4, 80},   // left from column 1 goes to the end of the row above
       {1, 1, "\x1D", 1, 1},    // ... but not above the window
       {5, 80, "\x1C", 6, 1},   // right from column 80 goes to the next row
@@ -185,7 +183,8 @@ TEST(VirtualConsole, ColoursPerCell) {
   console.ClearWindow();
   EXPECT_EQ(console.CellAt(1, 1), (Cell{' ', kYellow, kBlue}));
   EXPECT_EQ(console.CellAt(23, 80), (Cell{' ', kYellow, kBlue}));
-  EXPECT_EQ(console.CellAt(24, 76), (Cell{'4', kBlue, kLightGrey})) << "the status rows are not in the window";
+  EXPECT_EQ(console.CellAt(24, 76), (Cell{'4', kBlue, kLightGrey}))
+      << "the status rows are not in the window";
   console.SetColour(kBlue, kLightGrey);
   console.ClearRow(24);
   EXPECT_EQ(console.CellAt(24, 76), (Cell{' ', kBlue, kLightGrey}));
@@ -234,7 +233,8 @@ TEST(VirtualConsole, KeysComeInTheOrderTheyWerePushedAndThePollDescriptorShowsTh
   EXPECT_TRUE(Readable(fd));
   EXPECT_EQ(console.KeysWaiting(), 5u);
 
-  const ConsoleKey expected[] = {ConsoleKey::Byte('a'), ConsoleKey::Byte(13), ConsoleKey::Extended(ExtendedKey::kF2),
+  const ConsoleKey expected[] = {ConsoleKey::Byte('a'), ConsoleKey::Byte(13),
+                                 ConsoleKey::Extended(ExtendedKey::kF2),
                                  ConsoleKey::Extended(ExtendedKey::kAltD), ConsoleKey::Byte(0)};
   for (const ConsoleKey& key : expected) {
     EXPECT_TRUE(Readable(fd)) << "while " << key << " waits";
@@ -287,7 +287,8 @@ TEST(LocalConsole, ArgumentsOutOfRangeAreAnIllegalFunctionCallOnEveryBackend) {
   };
   VirtualConsole virtualConsole;
   NoConsole noConsole;
-  for (LocalConsole* console : {static_cast<LocalConsole*>(&virtualConsole), static_cast<LocalConsole*>(&noConsole)}) {
+  for (LocalConsole* console :
+       {static_cast<LocalConsole*>(&virtualConsole), static_cast<LocalConsole*>(&noConsole)}) {
     for (size_t i = 0; i < std::size(faults); ++i) {
       try {
         faults[i](*console);

@@ -11,7 +11,8 @@ namespace minutary {
 
 struct VtermCallbacks {
   static int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
-    if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<VtermScreen*>(user)->cursorVisible_ = value->boolean != 0;
+    if (prop == VTERM_PROP_CURSORVISIBLE)
+      static_cast<VtermScreen*>(user)->cursorVisible_ = value->boolean != 0;
     return 1;
   }
   static int Bell(void* user) {
@@ -32,14 +33,14 @@ int PcColour(const VTermColor& colour, int fallback) {
 }
 
 const VTermScreenCallbacks kCallbacks = {
-    nullptr,                          // damage
-    nullptr,                          // moverect
-    nullptr,                          // movecursor
-    &VtermCallbacks::SetTermProp,     // settermprop
-    &VtermCallbacks::Bell,            // bell
-    nullptr,                          // resize
-    nullptr,                          // sb_pushline
-    nullptr,                          // sb_popline
+    nullptr,                       // damage
+    nullptr,                       // moverect
+    nullptr,                       // movecursor
+    &VtermCallbacks::SetTermProp,  // settermprop
+    &VtermCallbacks::Bell,         // bell
+    nullptr,                       // resize
+    nullptr,                       // sb_pushline
+    nullptr,                       // sb_popline
 };
 
 }  // namespace
@@ -54,7 +55,9 @@ VtermScreen::VtermScreen(int rows, int columns)
   vterm_screen_reset(screen_, 1);
 }
 
-VtermScreen::~VtermScreen() { vterm_free(vterm_); }
+VtermScreen::~VtermScreen() {
+  vterm_free(vterm_);
+}
 
 void VtermScreen::Feed(std::string_view bytes) {
   // libvterm shows a UTF-8 sequence cut at the end of one write as U+FFFD, so an unfinished sequence
@@ -76,7 +79,8 @@ void VtermScreen::Feed(std::string_view bytes) {
 }
 
 std::string VtermScreen::CellText(int row, int column) const {
-  if (row < 1 || row > rows_ || column < 1 || column > columns_) throw std::out_of_range("cell off the screen");
+  if (row < 1 || row > rows_ || column < 1 || column > columns_)
+    throw std::out_of_range("cell off the screen");
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
   std::string text;
@@ -100,7 +104,8 @@ std::string VtermScreen::ScreenText() const {
 }
 
 VtermScreen::Colours VtermScreen::ColoursAt(int row, int column) const {
-  if (row < 1 || row > rows_ || column < 1 || column > columns_) throw std::out_of_range("cell off the screen");
+  if (row < 1 || row > rows_ || column < 1 || column > columns_)
+    throw std::out_of_range("cell off the screen");
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
   Colours colours{PcColour(cell.fg, 7), PcColour(cell.bg, 0)};
