@@ -15,6 +15,7 @@ enum ErrorNumber : int {
   kErrorDivisionByZero = 11,
   kErrorFileNotFound = 53,
   kErrorDiskFull = 61,
+  kErrorInputPastEnd = 62,  // reading past the end of a file; the trap's table has no name for it
   kErrorBadFileName = 64,
   kErrorCommunicationsBufferOverflow = 69,
   kErrorPermissionDenied = 70,

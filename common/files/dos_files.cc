@@ -145,7 +145,14 @@ void ReplaceFileAtomically(std::string_view path, std::string_view bytes, const 
   std::string target = ResolveDosPath(path);
   std::string dir = Parent(target);
   std::string temporary = target + ".new";
-  int fd = OpenDosFile(temporary, O_WRONLY | O_CREAT | O_TRUNC, fileName, 0644);
+  // The temporary name is used as it is: resolving it again would change its case and the rename
+  // below would miss the file.
+  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    int err = errno;
+    if (err == ENOENT && !IsDirectory(dir)) throw Failure(kErrorPathNotFound, fileName, dir);
+    ThrowFileFailure(err, fileName);
+  }
   try {
     WriteAll(fd, bytes, fileName);
     if (fsync(fd) != 0) ThrowFileFailure(errno, fileName);

@@ -1,0 +1,119 @@
+#include "door/config/security_profile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/errors/failure.h"
+#include "common/files/dos_files.h"
+#include "door/config/little_endian.h"
+
+namespace minutary {
+namespace {
+
+using config_fields::GetInt16;
+using config_fields::PutInt16;
+
+// Offsets of the fields in the record.
+constexpr size_t kFlagsOffset = 11;
+constexpr size_t kLimitsOffset = 18;
+constexpr size_t kLimitCount = 6;
+static_assert(kFlagsOffset == kProfileNameWidth);
+static_assert(kLimitsOffset == kFlagsOffset + 7);
+static_assert(kLimitsOffset + 2 * kLimitCount == kSecurityProfileSize);
+static_assert(sizeof(SecurityProfileBytes) == 30);
+
+std::string UpperCase(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+std::string_view TrimTrailingBlanks(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+std::string ReadWholeFile(const std::string& path, const std::string& fileName) {
+  int fd = OpenDosFile(path, O_RDONLY, fileName);
+  std::string bytes;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      close(fd);
+      ThrowFileFailure(err, fileName);
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  return bytes;
+}
+
+}  // namespace
+
+SecurityProfileBytes EncodeSecurityProfile(const SecurityProfile& profile) {
+  SecurityProfileBytes bytes;
+  bytes.fill(' ');
+  for (size_t i = 0; i < kProfileNameWidth && i < profile.name.size(); ++i)
+    bytes[i] = static_cast<uint8_t>(profile.name[i]);
+  const char flags[] = {profile.byteBank,           profile.gamble,     profile.transfer,
+                        profile.crossLevelTransfer, profile.ratioCheck, profile.sysopMenu,
+                        profile.bank};
+  for (size_t i = 0; i < sizeof flags; ++i) bytes[kFlagsOffset + i] = static_cast<uint8_t>(flags[i]);
+  const int16_t limits[kLimitCount] = {profile.maxDailyWithdrawal, profile.maxBalance,
+                                       profile.maxBankedDownloads, profile.maxBankedKilobytes,
+                                       profile.maxDailyDownloads,  profile.maxDailyKilobytes};
+  for (size_t i = 0; i < kLimitCount; ++i) PutInt16(bytes, kLimitsOffset + 2 * i, limits[i]);
+  return bytes;
+}
+
+SecurityProfile DecodeSecurityProfile(std::span<const uint8_t, kSecurityProfileSize> bytes) {
+  SecurityProfile profile;
+  profile.name.assign(reinterpret_cast<const char*>(bytes.data()), kProfileNameWidth);
+  char* flags[] = {&profile.byteBank,           &profile.gamble,     &profile.transfer,
+                   &profile.crossLevelTransfer, &profile.ratioCheck, &profile.sysopMenu,
+                   &profile.bank};
+  for (size_t i = 0; i < std::size(flags); ++i) *flags[i] = static_cast<char>(bytes[kFlagsOffset + i]);
+  int16_t* limits[kLimitCount] = {&profile.maxDailyWithdrawal, &profile.maxBalance,
+                                  &profile.maxBankedDownloads, &profile.maxBankedKilobytes,
+                                  &profile.maxDailyDownloads,  &profile.maxDailyKilobytes};
+  for (size_t i = 0; i < kLimitCount; ++i) *limits[i] = GetInt16(bytes, kLimitsOffset + 2 * i);
+  return profile;
+}
+
+std::vector<SecurityProfile> DecodeSecurityProfiles(std::string_view fileBytes) {
+  std::vector<SecurityProfile> profiles;
+  const auto* data = reinterpret_cast<const uint8_t*>(fileBytes.data());
+  for (size_t offset = 0; offset + kSecurityProfileSize <= fileBytes.size(); offset += kSecurityProfileSize)
+    profiles.push_back(DecodeSecurityProfile(std::span<const uint8_t, kSecurityProfileSize>(data + offset,
+                                                                                           kSecurityProfileSize)));
+  return profiles;
+}
+
+SecurityProfile ChooseSecurityProfile(const std::vector<SecurityProfile>& profiles, std::string_view level,
+                                      LevelComparison comparison) {
+  std::string wanted =
+      UpperCase(comparison == LevelComparison::kTransfer ? TrimTrailingBlanks(level) : level);
+  for (const SecurityProfile& profile : profiles)
+    if (UpperCase(TrimTrailingBlanks(profile.name)) == wanted) return profile;
+  if (!profiles.empty()) return profiles.front();
+  SecurityProfileBytes zeros{};
+  return DecodeSecurityProfile(zeros);
+}
+
+std::vector<SecurityProfile> ReadSecurityProfiles(std::string_view doorDir) {
+  return DecodeSecurityProfiles(ReadWholeFile(JoinPath(doorDir, kProfileFileName), kProfileFileName));
+}
+
+SecurityProfile LookUpSecurityProfile(std::string_view doorDir, std::string_view level,
+                                      LevelComparison comparison) {
+  return ChooseSecurityProfile(ReadSecurityProfiles(doorDir), level, comparison);
+}
+
+}  // namespace minutary

@@ -1,0 +1,128 @@
+// door-files: makes the door's binary TIME.PRF and TRIVIA.DAT from readable text, and shows them
+// again as text. See docs/configuration.md for the text forms.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/errors/failure.h"
+#include "common/files/dos_files.h"
+#include "door/config/profile_text.h"
+#include "door/config/security_profile.h"
+#include "door/config/text_format_error.h"
+#include "door/config/trivia_record.h"
+#include "door/config/trivia_text.h"
+
+namespace minutary {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: door-files profiles PROFILES.TXT TIME.PRF     make TIME.PRF from profile text\n"
+    "       door-files dump-profiles TIME.PRF             show TIME.PRF as profile text\n"
+    "       door-files trivia TRIVIA.TXT TRIVIA.DAT       make TRIVIA.DAT from question text\n"
+    "       door-files dump-trivia TRIVIA.DAT             show TRIVIA.DAT as question text\n";
+
+std::string ReadBinaryFile(const std::string& path) {
+  int fd = OpenDosFile(path, O_RDONLY, path);
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      close(fd);
+      ThrowFileFailure(err, path);
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  return bytes;
+}
+
+void WriteOut(std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+    throw Failure(ErrorNumberFromErrno(errno), "standard output");
+}
+
+int MakeProfiles(const std::string& source, const std::string& output) {
+  std::vector<SecurityProfile> profiles = ParseProfileText(ReadTextLines(source, source));
+  std::string bytes;
+  for (const SecurityProfile& profile : profiles) {
+    SecurityProfileBytes record = EncodeSecurityProfile(profile);
+    bytes.append(reinterpret_cast<const char*>(record.data()), record.size());
+  }
+  ReplaceFileAtomically(output, bytes, output);
+  std::fprintf(stderr, "door-files: %zu profiles written to %s\n", profiles.size(), output.c_str());
+  return 0;
+}
+
+int DumpProfiles(const std::string& file) {
+  std::string bytes = ReadBinaryFile(file);
+  std::vector<SecurityProfile> profiles = DecodeSecurityProfiles(bytes);
+  std::string text = "# " + file + ": " + std::to_string(profiles.size()) + " profiles";
+  if (bytes.size() % kSecurityProfileSize != 0)
+    text += ", and " + std::to_string(bytes.size() % kSecurityProfileSize) + " bytes of a partial record";
+  text += "\n# NAME | bank gamble transfer crosslevel ratio sysop bytebank | limits\n";
+  WriteOut(text + FormatProfileText(profiles));
+  return 0;
+}
+
+int MakeTrivia(const std::string& source, const std::string& output) {
+  std::vector<TriviaQuestion> questions = ParseTriviaText(ReadTextLines(source, source));
+  std::string bytes;
+  for (const TriviaQuestion& question : questions) {
+    TriviaRecordBytes record = EncodeTriviaQuestion(question);
+    bytes.append(reinterpret_cast<const char*>(record.data()), record.size());
+  }
+  ReplaceFileAtomically(output, bytes, output);
+  std::fprintf(stderr, "door-files: %zu questions written to %s\n", questions.size(), output.c_str());
+  return 0;
+}
+
+int DumpTrivia(const std::string& file) {
+  std::string bytes = ReadBinaryFile(file);
+  std::vector<TriviaQuestion> questions = DecodeTriviaQuestions(bytes);
+  std::string text = "# " + file + ": " + std::to_string(questions.size()) + " questions";
+  if (bytes.size() % kTriviaRecordSize != 0)
+    text += ", and " + std::to_string(bytes.size() % kTriviaRecordSize) + " bytes of a partial record";
+  text += "\n\n";
+  WriteOut(text + FormatTriviaText(questions));
+  return 0;
+}
+
+int Run(const std::vector<std::string>& args) {
+  if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h")) {
+    WriteOut(kUsage);
+    return 0;
+  }
+  if (args.size() == 4 && args[1] == "profiles") return MakeProfiles(args[2], args[3]);
+  if (args.size() == 3 && args[1] == "dump-profiles") return DumpProfiles(args[2]);
+  if (args.size() == 4 && args[1] == "trivia") return MakeTrivia(args[2], args[3]);
+  if (args.size() == 3 && args[1] == "dump-trivia") return DumpTrivia(args[2]);
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
+}  // namespace
+}  // namespace minutary
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv, argv + argc);
+  try {
+    return minutary::Run(args);
+  } catch (const minutary::TextFormatError& error) {
+    std::fprintf(stderr, "door-files: %s: %s\n", args[2].c_str(), error.what());
+  } catch (const minutary::Failure& failure) {
+    std::string name = minutary::ErrorName(failure.number());
+    std::fprintf(stderr, "door-files: %s (%s)\n", failure.what(), name.empty() ? "error" : name.c_str());
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "door-files: %s\n", error.what());
+  }
+  return 1;
+}
