@@ -9,6 +9,10 @@ namespace minutary {
 // line to the caller and the message line to the local screen, ending the line unless noNewlineFlag.
 void PrintLine(Terminal& t);
 
+// PrintLine without the key watch: for a line end that must leave the caller's keys waiting (GetKey's
+// own line end after the key it read).
+void PrintLineUnwatched(Terminal& t);
+
 // Set their colour on both sides and print the message line without ending it; they watch no keys.
 void PrintBlue(Terminal& t);
 void PrintYellowOnRed(Terminal& t);
@@ -19,7 +23,8 @@ void PrintWhite(Terminal& t);
 void PrintYellow(Terminal& t);
 
 // Starts a new screen: clears the caller's screen (with graphic menus on), the local text window, and
-// redraws the local status rows.
+// redraws the local status rows (t.redrawStatusRows). In the redraw-only status mode nothing is
+// cleared. Keys typed meanwhile stay waiting for the new screen's own lines to see.
 void NewScreen(Terminal& t);
 
 }  // namespace minutary

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/console/console.h"
 #include "common/dates/time_left.h"
 
 namespace minutary {
@@ -21,6 +22,12 @@ inline constexpr int kOutputStopped = 1;  // the caller stopped the output: noth
 // The reasons a line event leaves in the answer: 12 characters each, so that no single menu key matches.
 inline constexpr std::string_view kInactivityValue = "<INACTIVITY>";
 inline constexpr std::string_view kTimeUpValue = "<TIME IS UP>";
+
+// What `statusMode` holds; the status rows and the sysop keys move it, NewScreen reads it.
+inline constexpr int kStatusUserStats = -1;   // the caller's statistics are shown instead of the status rows
+inline constexpr int kStatusStart = 0;        // status rows, nothing drawn yet
+inline constexpr int kStatusRows = 1;         // status rows shown
+inline constexpr int kStatusRedrawOnly = 2;   // the next NewScreen only redraws the status rows, clearing nothing
 
 // Seconds without a key before a caller is thrown out (the message says 5 minutes; the limit is 3).
 inline constexpr double kInactivityLimitSeconds = 180;
@@ -46,9 +53,16 @@ struct Terminal {
   int localModeFlag = 0;     // 1: no serial port in use
   char graphicMenus = 'N';   // the caller's graphic menus setting ("Y" = clear screens, centred prompts)
   VisitEnd visitEnd;         // the moment the caller's time runs out
+  int statusMode = kStatusStart;
 
   // Redraws the local status rows after NewScreen has cleared the window; the status line fills it in.
+  // Unless the caller's statistics are shown, NewScreen empties the hot key before calling it.
   std::function<void(Terminal&)> redrawStatusRows;
+
+  // Offered every extended key from the local keyboard (F2, F6, F7, F10, arrows, Alt+D) that PrintLine's
+  // key watch, GetKey or GetLine reads; returns true when it took the key. A key it does not take, or
+  // any extended key while it is unset, matches no allowed key and is ignored.
+  std::function<bool(Terminal&, ConsoleKey)> sysopKey;
 };
 
 }  // namespace minutary

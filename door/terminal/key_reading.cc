@@ -1,0 +1,33 @@
+#include "door/terminal/key_reading.h"
+
+#include "common/console/console.h"
+
+namespace minutary {
+
+LocalKeyRead ReadLocalKey(Terminal& t) {
+  const ConsoleKey key = t.console.ReadKey();
+  switch (key.kind) {
+    case ConsoleKey::Kind::kNone:
+      return {};
+    case ConsoleKey::Kind::kByte:
+      return {LocalKeyRead::Kind::kByte, key.byte};
+    case ConsoleKey::Kind::kExtended:
+      break;
+  }
+  if (t.sysopKey && t.sysopKey(t, key)) return {LocalKeyRead::Kind::kTaken, 0};
+  return {LocalKeyRead::Kind::kExtended, 0};
+}
+
+char UpperKey(char key) { return key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : key; }
+
+std::string UpperText(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = UpperKey(c);
+  return upper;
+}
+
+bool IsAllowedKey(const Terminal& t, char key) {
+  return t.allowedKeys.find(UpperKey(key)) != std::string::npos;
+}
+
+}  // namespace minutary

@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "door/terminal/input.h"
+#include "door/terminal/line_event.h"
+#include "door/terminal/output.h"
+#include "tests/terminal/terminal_fixture.h"
+
+namespace minutary {
+namespace {
+
+using InputTest = TerminalTest;
+
+TEST_F(InputTest, GetKeyTakesOnlyAllowedKeys) {
+  struct Case {
+    const char* name;
+    const char* allowed;
+    const char* localKeys;
+    const char* callerBytes;  // waiting already; the prompt state keeps the prompt's watch off them
+    const char* answer;
+    const char* leftWaiting;
+  } cases[] = {
+      {"an ignored key, then an allowed one", "YN", "", "xy", "Y", ""},
+      {"keys waiting together are read one by one", "YN", "", "xny", "N", "y"},
+      {"any key, Enter included, when none are set", "", "", "\r", "\r", ""},
+      {"a switched-off position's tilde", "12~4", "", "~", "~", ""},
+      {"an ESC from the caller is a plain character", "", "", "\x1b[A", "\x1b", "[A"},
+      {"the local key before the caller's", "YN", "n", "y", "N", "y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    line.TakeOutput();
+    line.FlushInput();
+    t.allowedKeys = c.allowed;
+    console.PushKeys(c.localKeys);
+    line.Feed(c.callerBytes);
+    t.messageLine = "Choice? ";
+    t.outputState = kOutputPrompt;
+    GetKey(t);
+    EXPECT_EQ(t.answer, c.answer);
+    EXPECT_EQ(line.TakeOutput(), "Choice? \r\n") << "no echo; the line is ended after the key";
+    EXPECT_EQ(t.outputState, kOutputNormal);
+    EXPECT_EQ(line.waiting(), c.leftWaiting);
+  }
+}
+
+TEST_F(InputTest, GetKeyOffersExtendedKeysToTheSysopHookOnly) {
+  std::vector<ExtendedKey> seen;
+  t.allowedKeys = "";  // even "any key" takes no extended key
+  console.PushKey(ExtendedKey::kF2);
+  console.PushKey(ExtendedKey::kF7);
+  console.PushKeys("k");
+  GetKey(t);
+  EXPECT_EQ(t.answer, "K");
+
+  t.sysopKey = [&](Terminal&, ConsoleKey key) {
+    seen.push_back(key.extended);
+    return key.extended == ExtendedKey::kCursorUp;
+  };
+  console.PushKey(ExtendedKey::kCursorUp);
+  console.PushKey(ExtendedKey::kAltD);
+  line.FeedLater("j");
+  GetKey(t);
+  EXPECT_EQ(t.answer, "J");
+  EXPECT_EQ(seen, (std::vector<ExtendedKey>{ExtendedKey::kCursorUp, ExtendedKey::kAltD}));
+}
+
+TEST_F(InputTest, GetKeyWaitsForTheWholeInactivityLimitInOneWait) {
+  line.onWait = [&](int timeoutMs) {
+    // The caller answers just before the limit.
+    clock.Advance(timeoutMs / 1000.0 - 0.1);
+    line.Feed("y");
+  };
+  t.allowedKeys = "YN";
+  GetKey(t);
+  EXPECT_EQ(t.answer, "Y");
+  ASSERT_EQ(line.waitTimeouts().size(), 1u);
+  EXPECT_GE(line.waitTimeouts()[0], 180000) << "no fixed tick: one wait up to the deadline";
+  EXPECT_LE(line.waitTimeouts()[0], 180002);
+}
+
+TEST_F(InputTest, GetKeyThrowsTheCallerOutAfter180Seconds) {
+  t.allowedKeys = "YN";
+  try {
+    GetKey(t);
+    FAIL() << "no kick-out";
+  } catch (const LineEvent& event) {
+    EXPECT_EQ(event.reason(), LineEventReason::kInactivity);
+  }
+  EXPECT_EQ(t.answer, kInactivityValue);
+  EXPECT_GT(Elapsed(), 180.0);
+  EXPECT_LT(Elapsed(), 181.0);
+}
+
+TEST_F(InputTest, GetKeyRestartsTheLimitAfterAnIgnoredKey) {
+  bool fed = false;
+  line.onWait = [&](int timeoutMs) {
+    if (!fed && Elapsed() + timeoutMs / 1000.0 > 170) {
+      clock.Advance(170 - Elapsed());
+      line.Feed("x");
+      fed = true;
+      return;
+    }
+    clock.Advance(timeoutMs / 1000.0);
+  };
+  t.allowedKeys = "YN";
+  EXPECT_THROW(GetKey(t), LineEvent);
+  EXPECT_GT(Elapsed(), 350.0);
+  EXPECT_LT(Elapsed(), 351.0);
+}
+
+TEST_F(InputTest, InactivityIsMeasuredAcrossMidnight) {
+  clock.Set(kToday, 86390);  // ten seconds before midnight
+  t.visitEnd = VisitEnd{static_cast<float>(Date2Julian(kToday) + 1), 3600};
+  EXPECT_THROW(GetLine(t), LineEvent);
+  EXPECT_GT(Elapsed(), 180.0);
+  EXPECT_LT(Elapsed(), 181.0);
+}
+
+TEST_F(InputTest, GetLineJudgesEachChunkWhole) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> chunks;
+    const char* answer;
+    const char* echo;
+  } cases[] = {
+      {"typing with a backspace", {"1", "2", "\b", "5", "\r"}, "15", "12\b \b5"},
+      {"backspace on an empty line sends nothing", {"\b", "a", "\r"}, "A", "a"},
+      {"a lone minus is refused", {"-", "7", "\r"}, "7", "7"},
+      {"a minus in a burst is taken", {"-5", "\r"}, "-5", "-5"},
+      {"Enter inside a burst does not end the line", {"12\r", "\r"}, "12\r", "12\r"},
+      {"upper-cased answer, echoed as typed", {"joe", " ", "smith", "\r"}, "JOE SMITH", "joe smith"},
+      {"control sequences and delete are refused", {"\x1b[A", "\x7f", "\t", "ok", "\r"}, "OK", "ok"},
+      {"a tilde is a plain character", {"~", "\r"}, "~", "~"},
+      {"Enter alone ends an empty line", {"\r"}, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    line.TakeOutput();
+    console.ClearScreen();
+    for (const std::string& chunk : c.chunks) line.FeedLater(chunk);
+    t.outputState = kOutputStopped;
+    GetLine(t);
+    EXPECT_EQ(t.answer, c.answer);
+    EXPECT_EQ(line.TakeOutput(), c.echo) << "nothing more than the echo: the caller ends the line";
+    EXPECT_EQ(t.outputState, kOutputNormal);
+    EXPECT_EQ(line.chunksToCome(), 0u);
+  }
+}
+
+TEST_F(InputTest, GetLineFlushesEarlierTypingAndEchoesOnBothSides) {
+  line.Feed("stale");
+  console.PushKeys("ab\bc");  // the sysop types for the caller
+  line.FeedLater("d");
+  line.FeedLater("\r");
+  GetLine(t);
+  EXPECT_EQ(t.answer, "ACD");
+  EXPECT_EQ(line.flushCount(), 1);
+  EXPECT_EQ(line.output(), "ab\b \bcd");
+  EXPECT_EQ(Row(1), "acd");
+  EXPECT_EQ(console.CursorColumn(), 4);
+}
+
+TEST_F(InputTest, GetLineKicksOutAt180SecondsFromTheLastChunk) {
+  bool fed = false;
+  line.onWait = [&](int timeoutMs) {
+    if (!fed && Elapsed() + timeoutMs / 1000.0 > 179) {
+      clock.Advance(179 - Elapsed());
+      line.Feed("4");
+      fed = true;
+      return;
+    }
+    clock.Advance(timeoutMs / 1000.0);
+  };
+  try {
+    GetLine(t);
+    FAIL() << "no kick-out";
+  } catch (const LineEvent& event) {
+    EXPECT_EQ(event.reason(), LineEventReason::kInactivity);
+  }
+  EXPECT_EQ(t.messageLine, "No Activity for 5 minutes!!");
+  EXPECT_EQ(t.answer, kInactivityValue);
+  EXPECT_GT(Elapsed(), 359.0);
+  EXPECT_LT(Elapsed(), 360.0);
+  EXPECT_EQ(line.output(), "4") << "no form feed or anything else while waiting";
+}
+
+TEST_F(InputTest, CarrierLossEndsAWait) {
+  struct Case {
+    const char* name;
+    int carrierMode;
+    void (*read)(Terminal&);
+  } cases[] = {
+      {"GetKey", kCarrierModeSignal, GetKey},
+      {"GetLine", kCarrierModeSignal, GetLine},
+      // With the carrier not signalled, a hung-up line must still not make the wait return at once for ever.
+      {"GetKey, carrier mode 0", kCarrierModeIgnore, GetKey},
+      {"GetLine, carrier mode 0", kCarrierModeIgnore, GetLine},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedLine lost;
+    FakeClock still(kToday, kTenInTheMorning);
+    Terminal term(lost, console, still);
+    lost.SetCarrierMode(c.carrierMode);
+    lost.onWait = [&](int) { lost.SetCarrier(false); };
+    try {
+      c.read(term);
+      FAIL() << "the wait did not end";
+    } catch (const LineEvent& event) {
+      EXPECT_EQ(event.reason(), LineEventReason::kCarrierLost);
+    }
+    EXPECT_LE(lost.waitTimeouts().size(), 2u);
+  }
+}
+
+TEST_F(InputTest, PressAnyKeyPromptsAndEmptiesTheAllowedKeys) {
+  struct Case {
+    int ansi;
+    const char* sent;
+  } cases[] = {
+      {0, "Press [Any Key] to continue...\r\n"},
+      {1, "\x1b[1;37;40mPress \x1b[1;32;40m[Any Key]\x1b[1;37;40m to continue...\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ansi);
+    line.TakeOutput();
+    console.ClearScreen();
+    t.ansiFlag = c.ansi;
+    t.allowedKeys = "YN";
+    line.FeedLater("z");
+    PressAnyKey(t);
+    EXPECT_EQ(line.TakeOutput(), c.sent);
+    EXPECT_EQ(t.allowedKeys, "");
+    EXPECT_EQ(t.answer, "Z");
+    EXPECT_EQ(Row(1), "Press [Any Key] to continue...");
+    EXPECT_EQ(console.CellAt(1, 7).foreground, kLightGreen);
+  }
+}
+
+TEST_F(InputTest, PressAnyKeyAfterAStoppedListingDropsThePendingLine) {
+  t.outputState = kOutputStopped;
+  t.messageLine = "never shown";
+  line.FeedLater("\r");
+  PressAnyKey(t);
+  EXPECT_EQ(line.output(), "Press [Any Key] to continue...\r\n");
+  EXPECT_EQ(t.answer, "\r");
+}
+
+TEST_F(InputTest, CommandPromptWithAndWithoutGraphicMenus) {
+  const std::string prompt = "<COMMANDS: 1 2 3 4 S M H G Q D W>";  // 33 characters: 38 - 16 = 22 blanks
+  struct Case {
+    char graphicMenus;
+    const char* allowed;
+    std::string sent;
+  } cases[] = {
+      {'N', "1234SMHGQDW\r", "Pick\r\n" + prompt},
+      {'Y', "1234SMHGQDW\r", "Pick\r\n" + std::string(22, ' ') + prompt},
+      {'N', "12~4", "Pick\r\n<COMMANDS: 1 2 4>"},
+      {'Y', "", "Pick\r\n" + std::string(33, ' ') + "<COMMANDS:>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.graphicMenus) + c.allowed);
+    line.TakeOutput();
+    console.ClearScreen();
+    t.graphicMenus = c.graphicMenus;
+    t.allowedKeys = c.allowed;
+    t.outputState = kOutputNormal;
+    line.Feed("Q");  // typed ahead: the prompt leaves it for GetKey
+    t.messageLine = "Pick";
+    PrintCommandPrompt(t);
+    EXPECT_EQ(line.TakeOutput(), c.sent);
+    EXPECT_EQ(line.waiting(), "Q");
+    EXPECT_EQ(t.outputState, kOutputPrompt);
+    EXPECT_EQ(console.CursorRow(), 2) << "the cursor stays behind the prompt";
+    EXPECT_EQ(console.CursorColumn(), static_cast<int>(c.sent.size() - 6) + 1);
+    EXPECT_EQ(console.CellAt(2, console.CursorColumn() - 1).foreground, kBrightWhite);
+    line.FlushInput();
+  }
+}
+
+TEST_F(InputTest, GetLocalLineReadsOnlyTheLocalKeyboard) {
+  line.Feed("caller");
+  console.PushKeys("joe\bhn");
+  console.PushKey(ExtendedKey::kF2);
+  console.PushKeys("\x01 Smith\r");
+  EXPECT_EQ(GetLocalLine(t), "john Smith");
+  EXPECT_EQ(Row(1), "john Smith");
+  EXPECT_EQ(line.waiting(), "caller");
+  EXPECT_EQ(line.output(), "");
+}
+
+}  // namespace
+}  // namespace minutary

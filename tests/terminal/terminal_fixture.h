@@ -1,0 +1,72 @@
+#pragma once
+// A terminal over a scripted line, a virtual console and a fake clock. Every wait that finds nothing to
+// read moves the clock on by the wait's whole time-out, so inactivity strikes without sleeping.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "common/console/virtual_console.h"
+#include "common/dates/clock.h"
+#include "common/dates/julian.h"
+#include "common/serial/scripted_line.h"
+#include "door/terminal/terminal.h"
+
+namespace minutary {
+
+// Passes everything on to a ScriptedLine and counts the sends, to show how many writes a line costs.
+class CountingLine final : public Line {
+ public:
+  explicit CountingLine(ScriptedLine& inner) : inner_(inner) {}
+  int sends() const { return sends_; }
+
+  void OpenPort(int port, int irq, int f1, int f2, int32_t speed, int handshake) override {
+    inner_.OpenPort(port, irq, f1, f2, speed, handshake);
+  }
+  void ClosePort() override { inner_.ClosePort(); }
+  void FlushInput() override { inner_.FlushInput(); }
+  int CharWaiting() override { return inner_.CharWaiting(); }
+  int ReadChar() override { return inner_.ReadChar(); }
+  void SendString(std::string_view bytes) override {
+    ++sends_;
+    inner_.SendString(bytes);
+  }
+  int CarrierLost() override { return inner_.CarrierLost(); }
+  void SetCarrierMode(int mode) override { inner_.SetCarrierMode(mode); }
+  void DtrControl(int flag) override { inner_.DtrControl(flag); }
+  WaitResult WaitForInput(int extraFd, int timeoutMs) override { return inner_.WaitForInput(extraFd, timeoutMs); }
+
+ private:
+  ScriptedLine& inner_;
+  int sends_ = 0;
+};
+
+class TerminalTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kToday = "06-15-2024";
+  static constexpr double kTenInTheMorning = 36000;
+
+  TerminalTest() {
+    line.onWait = [this](int timeoutMs) {
+      if (timeoutMs > 0) clock.Advance(timeoutMs / 1000.0);
+    };
+    // An hour left, so that nothing here runs into the time-up value by accident.
+    t.visitEnd = VisitEnd{static_cast<float>(Date2Julian(kToday)), static_cast<float>(kTenInTheMorning + 3600)};
+  }
+
+  // Seconds on the monotonic clock since the test began.
+  double Elapsed() const { return clock.MonotonicSeconds() - startMonotonic; }
+
+  // The local window's row as text (trailing blanks removed).
+  std::string Row(int row) const { return console.RowText(row); }
+
+  ScriptedLine line;
+  CountingLine counted{line};
+  VirtualConsole console;
+  FakeClock clock{kToday, kTenInTheMorning};
+  double startMonotonic = clock.MonotonicSeconds();
+  Terminal t{counted, console, clock};
+};
+
+}  // namespace minutary
