@@ -36,6 +36,8 @@ struct Visit : Terminal {
 
   Random& random;
   EnvironmentLookup environment;
+  // False when the door runs without a local screen: plain messages then go to standard error.
+  bool localScreen = true;
 
   // Start-up's values.
   std::string doorDirectory;

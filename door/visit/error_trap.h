@@ -1,0 +1,42 @@
+#pragma once
+// The one error trap of the door: every failure of a visit ends here. It tells the caller and the
+// sysop what went wrong, appends a report to MINUTARY.ERR in the door directory and ends the program.
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "door/visit/visit.h"
+
+namespace minutary {
+
+inline constexpr const char* kErrorLogFileName = "MINUTARY.ERR";
+inline constexpr const char* kErrorLogHeader = "Please give ALL information below when reporting bugs.";
+inline constexpr const char* kClosingText =
+    "\xAE Closing the WILDCAT! Door and Returning to BBS -- Please Wait \xAF";
+
+// What the trap reports about one failure.
+struct TrapReport {
+  int number = 0;
+  std::string fileName;  // the file the failure itself names; used when the visit names none
+  int location = 0;      // the failing statement; 0 when none is known
+};
+
+// The report for the exception being handled (call inside a catch block): a Failure gives its number
+// and file, running out of memory 7, any other exception 5 (Illegal Function Call).
+TrapReport ReportForCurrentException();
+
+// The file the trap names: the visit's current file name, or the failure's own when the visit has
+// none.
+std::string ReportedFileName(const Visit& visit, const TrapReport& report);
+
+// The three lines appended to MINUTARY.ERR for one failure, each ended by CR LF (as a DOS program
+// writes them), e.g. "Minutary ERROR 53 at line 0 on 12-20-1991 at 10:00:00".
+std::string ErrorLogEntry(std::string_view programName, int number, int location, std::string_view date,
+                          std::string_view time, std::string_view fileName);
+
+// Reports the failure on both sides, appends it to MINUTARY.ERR, prints the closing line, forgets
+// the caller's record and ends the program with kExitFailedRun. When the report cannot be written,
+// a plain message ends the program with kExitTrapFailed. Never returns.
+[[noreturn]] void ErrorTrap(Visit& visit, const TrapReport& report);
+
+}  // namespace minutary

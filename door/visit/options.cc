@@ -1,0 +1,98 @@
+#include "door/visit/options.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string_view>
+
+namespace minutary {
+namespace {
+
+constexpr std::string_view kLineOption = "--line=";
+constexpr std::string_view kConsoleOption = "--console=";
+
+}  // namespace
+
+DoorOptionsResult ParseDoorOptions(const std::vector<std::string>& arguments) {
+  DoorOptionsResult result;
+  size_t next = 0;
+  for (; next < arguments.size(); ++next) {
+    std::string_view argument = arguments[next];
+    if (!argument.starts_with("--")) break;
+    if (argument == "--") {
+      ++next;
+      break;
+    }
+    if (argument == "--help") {
+      result.options.help = true;
+    } else if (argument.starts_with(kLineOption)) {
+      std::string_view value = argument.substr(kLineOption.size());
+      if (value.empty()) {
+        result.error = "--line= needs a value: stdio or a device path";
+        return result;
+      }
+      result.options.line = LineChoiceFromOption(value);
+    } else if (argument.starts_with(kConsoleOption)) {
+      std::string_view value = argument.substr(kConsoleOption.size());
+      if (value == "none") {
+        result.options.console = ConsoleBackend::kNone;
+      } else if (value == "tty") {
+        result.options.console = ConsoleBackend::kTty;
+      } else {
+        result.error = "--console= takes none or tty, not \"" + std::string(value) + "\"";
+        return result;
+      }
+    } else {
+      result.error = "unknown option " + std::string(argument);
+      return result;
+    }
+  }
+  for (size_t i = next; i < arguments.size(); ++i) {
+    if (i > next) result.options.commandTail += ' ';
+    result.options.commandTail += arguments[i];
+  }
+  return result;
+}
+
+ConsoleBackend ChooseConsole(const DoorOptions& options, bool hasTerminal) {
+  if (options.console) return *options.console;
+  // The caller's bytes on standard output must not be mixed with a screen drawn on the same terminal.
+  if (options.line.kind == LineChoice::Kind::kStdio) return ConsoleBackend::kNone;
+  return hasTerminal ? ConsoleBackend::kTty : ConsoleBackend::kNone;
+}
+
+bool DoorHasTerminal() {
+  int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) {
+    close(fd);
+    return true;
+  }
+  return isatty(0) == 1;
+}
+
+std::string DoorHelpText() {
+  return "usage: minutary [--line=stdio|--line=DEVICE] [--console=none|tty] [TAIL]\n"
+         "\n"
+         "Runs one visit of the Minutary door in the door directory (the working directory,\n"
+         "which holds MINUTARY.CFG).\n"
+         "\n"
+         "TAIL, as the host's batch file passes it:\n"
+         "  (empty) or LOCAL   a local visit at this keyboard; no caller line\n"
+         "  REMOTE             a caller on the node whose home directory is MINUTARY.CFG line 12\n"
+         "  C:\\HOME\\  (a path ending in \\, / or :)\n"
+         "                     a caller on the node with this home directory\n"
+         "Remote visits read WCNODEID (node number, default 1) and WCIRQID from the environment\n"
+         "and the drop files USERINFO.DAT and DOOR.SYS in HOME/WCWORK/NODE<n>.\n"
+         "\n"
+         "Options (before the tail):\n"
+         "  --line=stdio       the caller is on standard input and output\n"
+         "  --line=DEVICE      the caller is on this serial device (/dev/ttyUSB0, ...)\n"
+         "                     default: the COM port of DOOR.SYS line 1 (/dev/ttyS<n-1>, or the\n"
+         "                     device named by MINUTARY_COM<n>)\n"
+         "  --console=tty      show the local screen on this terminal and read its keyboard\n"
+         "  --console=none     no local screen; default: tty when the door has a terminal and the\n"
+         "                     caller is not on standard input and output\n"
+         "  --help             this text\n";
+}
+
+}  // namespace minutary

@@ -1,0 +1,198 @@
+#include "door/visit/startup.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "common/console/console.h"
+#include "common/dates/julian.h"
+#include "common/dates/time_left.h"
+#include "common/serial/line.h"
+#include "common/text/numbers.h"
+#include "door/config/drop_files.h"
+#include "door/terminal/input.h"
+
+namespace minutary {
+
+const std::array<const char*, 10> kLocalBoxLines = {
+    " You are now entering Minutary locally. To run Minutary through Wildcat!,",
+    " use one of the following command lines.",
+    "",
+    " MINUTARY REMOTE  <== This command line assumes that you have only ONE node",
+    "                      home directory as set in the SETUP program. The same",
+    "                      batch file can be used for all nodes using this method.",
+    "                      This is the command line to use in a single line system.",
+    "",
+    " MINUTARY C:\\HOME\\<== Where HOME is your node home directory. You must create",
+    "                      a different batch file for each node using this method.",
+};
+
+namespace {
+
+constexpr char kBoxTopLeft = '\xC9';      // 201
+constexpr char kBoxHorizontal = '\xCD';   // 205
+constexpr char kBoxTopRight = '\xBB';     // 187
+constexpr char kBoxVertical = '\xBA';     // 186
+constexpr char kBoxBottomLeft = '\xC8';   // 200
+constexpr char kBoxBottomRight = '\xBC';  // 188
+constexpr size_t kBoxInnerWidth = 78;
+
+// Characters `start` (from 1) to start + count - 1 of `text`, as far as it reaches.
+std::string_view Mid(std::string_view text, size_t start, size_t count) {
+  if (start - 1 >= text.size()) return {};
+  return text.substr(start - 1, count);
+}
+
+// Today's day number and the whole second of the day, read so that both belong to the same day.
+struct Moment {
+  int32_t day;
+  double second;
+};
+
+Moment ReadMoment(const Clock& clock) {
+  for (;;) {
+    std::string date = clock.DateText();
+    double second = std::floor(clock.SecondsSinceMidnight());
+    if (clock.DateText() == date) return Moment{Date2Julian(date), second};
+  }
+}
+
+void WriteLocalLine(LocalConsole& console, std::string_view text) {
+  console.Write(text);
+  console.EndLine();
+}
+
+// The local visit: the box, the name prompt, and the drop lines the host would have written.
+void StartLocalVisit(Visit& visit) {
+  LocalConsole& console = visit.console;
+  console.SetColour(kBrightWhite, kBlack);
+  for (const std::string& row : LocalBoxRows()) WriteLocalLine(console, row);
+  WriteLocalLine(console, "");
+  WriteLocalLine(console, "");
+  WriteLocalLine(console, "Just press [ENTER] to use " + visit.config.Line(2));
+  console.Write(kNamePrompt);
+  std::string name;
+  // Without a local keyboard nobody can answer: the sysop's name is taken at once.
+  if (console.KeyboardFd() >= 0) name = GetLocalLine(visit);
+  if (name.empty()) name = visit.config.Line(2);
+
+  visit.callerName = name;
+  visit.drop.SetLine(1, name);
+  visit.drop.SetLine(8, kLocalVisitMinutes);
+  visit.drop.SetLine(12, visit.config.Line(20));
+  visit.drop.SetLine(13, visit.config.Line(20));
+  visit.drop.SetLine(5, kLocalVisitMinutes);
+  visit.localModeFlag = 1;
+  visit.portNumber = 0;
+  visit.line.OpenPort(0, 0, 0, 0, 0, 0);
+  visit.line.SetCarrierMode(kCarrierModeIgnore);
+}
+
+// The remote visit: the node, the drop files and the caller's line.
+void StartRemoteVisit(Visit& visit) {
+  visit.nodeNumber = NodeNumberFrom(visit.environment("WCNODEID"));
+  std::optional<std::string> irq = visit.environment("WCIRQID");
+  visit.interruptLine = ToInt16(ParseNumber(irq ? *irq : ""));
+  visit.nodeDirectory = NodeDirectory(visit.config.Line(12), visit.nodeNumber);
+
+  visit.currentFileName = kDropFilesName;
+  visit.drop = ReadDropFiles(visit.nodeDirectory);
+  visit.callerName = visit.drop.Line(1);
+
+  if (visit.drop.Line(2) != "LOCAL") {
+    visit.portNumber = PortNumberFrom(visit.drop.DoorSysLine(1));
+    visit.ansiFlag = AnsiFlagFor(visit.drop.DoorSysLine(20), visit.ansiFlag);
+    visit.localDisplayFlag = LocalDisplayFlagFor(visit.config.Line(26), visit.drop.DoorSysLine(6));
+    // A port that cannot be opened is reported under its DOS name, not under the drop files.
+    if (visit.portNumber != 0) visit.currentFileName = "COM" + std::to_string(visit.portNumber);
+    visit.line.OpenPort(visit.portNumber, visit.interruptLine, 0, 0, 0, ToInt16(visit.config.Number(5)));
+  } else {
+    visit.localModeFlag = 1;
+    visit.portNumber = 0;
+    visit.line.OpenPort(0, 0, 0, 0, 0, 0);
+    visit.line.SetCarrierMode(kCarrierModeIgnore);
+  }
+}
+
+}  // namespace
+
+std::string VisitModeFor(std::string_view commandTail) {
+  return commandTail.empty() ? std::string(kLocalVisitMode) : std::string(commandTail);
+}
+
+double ClockTextSeconds(std::string_view text) {
+  return 3600 * ParseNumber(Mid(text, 1, 2)) + 60 * ParseNumber(Mid(text, 4, 2));
+}
+
+std::array<std::string, 12> LocalBoxRows() {
+  std::array<std::string, 12> rows;
+  rows.front() = kBoxTopLeft + std::string(kBoxInnerWidth, kBoxHorizontal) + kBoxTopRight;
+  for (size_t i = 0; i < kLocalBoxLines.size(); ++i) {
+    std::string inner = kLocalBoxLines[i];
+    inner.resize(kBoxInnerWidth, ' ');
+    rows[i + 1] = kBoxVertical + inner + kBoxVertical;
+  }
+  rows.back() = kBoxBottomLeft + std::string(kBoxInnerWidth, kBoxHorizontal) + kBoxBottomRight;
+  return rows;
+}
+
+double NodeNumberFrom(const std::optional<std::string>& text) {
+  double number = ParseNumber(text ? *text : "");
+  return number == 0 ? 1 : number;
+}
+
+int PortNumberFrom(std::string_view comField) {
+  return static_cast<int>(ParseNumber(Mid(comField, 4, 1)));
+}
+
+int LocalDisplayFlagFor(std::string_view setting, std::string_view hostDisplay) {
+  if (setting == "READ WILDCAT!") return hostDisplay == "Y" ? 1 : 0;
+  if (setting == "ALWAYS ON") return 1;
+  if (setting == "ALWAYS OFF") return 0;
+  return 1;
+}
+
+int AnsiFlagFor(std::string_view graphics, int current) {
+  if (graphics == "GR") return 1;
+  if (graphics == "NG") return 0;
+  return current;
+}
+
+void FixVisitEnd(Visit& visit) {
+  Moment now = ReadMoment(visit.clock);
+  double minutes = visit.drop.Number(8);
+  if (visit.config.Line(6) == "DAY") {
+    minutes += visit.drop.Number(13);
+    visit.drop.SetLine(13, "0");
+  }
+  visit.visitEnd = VisitEndAfter(now.day, now.second, minutes);
+}
+
+void StartUp(Visit& visit) {
+  visit.console.ClearScreen();
+
+  visit.visitMode = VisitModeFor(visit.commandTail);
+  visit.localDisplayFlag = 1;
+
+  double seconds = visit.clock.SecondsSinceMidnight();
+  // Milliseconds, so that two nodes starting in the same second still draw different numbers.
+  visit.random.Seed(static_cast<uint32_t>(std::llround(seconds * 1000)));
+  visit.console.SetColour(kBrightWhite, kBlack);
+
+  visit.currentFileName = kConfigFileName;
+  visit.config = ReadDoorConfig(visit.doorDirectory, visit.commandTail);
+
+  visit.closingStart = ClockTextSeconds(visit.config.Line(9));
+  visit.closingEnd = ClockTextSeconds(visit.config.Line(10));
+  visit.bbsName = visit.config.Line(1);
+
+  if (visit.IsLocalVisit())
+    StartLocalVisit(visit);
+  else
+    StartRemoteVisit(visit);
+
+  FixVisitEnd(visit);
+  visit.programName = kProgramName;
+  visit.programVersion = kProgramVersion;
+}
+
+}  // namespace minutary
