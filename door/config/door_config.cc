@@ -6,7 +6,6 @@
 #include "common/files/dos_files.h"
 #include "common/text/numbers.h"
 
-
 namespace minutary {
 namespace {
 
@@ -27,7 +26,9 @@ void DoorConfig::SetLine(int n, std::string text) {
   lines_[static_cast<size_t>(n)] = std::move(text);
 }
 
-double DoorConfig::Number(int n) const { return ParseNumber(Line(n)); }
+double DoorConfig::Number(int n) const {
+  return ParseNumber(Line(n));
+}
 
 bool IsHomeDirectoryTail(std::string_view commandTail) {
   if (commandTail.empty()) return false;
@@ -41,7 +42,8 @@ DoorConfig ReadDoorConfig(std::string_view doorDir, std::string_view commandTail
     throw Failure(kErrorInputPastEnd, kConfigFileName,
                   "only " + std::to_string(lines.size()) + " of 30 lines");
   DoorConfig config;
-  for (int n = 1; n <= DoorConfig::kLinesRead; ++n) config.SetLine(n, std::move(lines[static_cast<size_t>(n - 1)]));
+  for (int n = 1; n <= DoorConfig::kLinesRead; ++n)
+    config.SetLine(n, std::move(lines[static_cast<size_t>(n - 1)]));
   if (IsHomeDirectoryTail(commandTail)) config.SetLine(12, std::string(commandTail));
   return config;
 }

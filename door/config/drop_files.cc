@@ -38,7 +38,9 @@ void DropLines::SetLine(int n, std::string text) {
   lines_[static_cast<size_t>(n)] = std::move(text);
 }
 
-double DropLines::Number(int n) const { return ParseNumber(Line(n)); }
+double DropLines::Number(int n) const {
+  return ParseNumber(Line(n));
+}
 
 DropLines ReadDropFiles(std::string_view nodeDir) {
   DropLines drop;

@@ -24,7 +24,8 @@ Permissions ResolvePermissions(const SecurityProfile& profile, const UserOverrid
   permissions.transfer = ResolvePermission(profile.transfer, overrides.transferMenu);
   permissions.byteBank = ResolvePermission(profile.byteBank, overrides.byteBank);
   permissions.sysopMenu = ResolvePermission(profile.sysopMenu, overrides.sysopMenu);
-  permissions.crossLevelTransfer = ResolvePermission(profile.crossLevelTransfer, overrides.crossLevelTransfer);
+  permissions.crossLevelTransfer =
+      ResolvePermission(profile.crossLevelTransfer, overrides.crossLevelTransfer);
   permissions.ratioCheck = ResolveRatioCheck(profile.ratioCheck, overrides.fileRatio);
   permissions.maxDailyWithdrawal = ResolveBankLimit(profile.maxDailyWithdrawal, overrides.maxDailyWithdrawal);
   permissions.maxBalance = ResolveBankLimit(profile.maxBalance, overrides.maxBalance);

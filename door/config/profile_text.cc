@@ -22,27 +22,22 @@ struct LimitKey {
 
 // In the order they are written.
 constexpr FlagKey kFlagKeys[] = {
-    {"bank", &SecurityProfile::bank},
-    {"gamble", &SecurityProfile::gamble},
-    {"transfer", &SecurityProfile::transfer},
-    {"crosslevel", &SecurityProfile::crossLevelTransfer},
-    {"ratio", &SecurityProfile::ratioCheck},
-    {"sysop", &SecurityProfile::sysopMenu},
+    {"bank", &SecurityProfile::bank},         {"gamble", &SecurityProfile::gamble},
+    {"transfer", &SecurityProfile::transfer}, {"crosslevel", &SecurityProfile::crossLevelTransfer},
+    {"ratio", &SecurityProfile::ratioCheck},  {"sysop", &SecurityProfile::sysopMenu},
     {"bytebank", &SecurityProfile::byteBank},
 };
 constexpr LimitKey kLimitKeys[] = {
-    {"maxwithdraw", &SecurityProfile::maxDailyWithdrawal},
-    {"maxbalance", &SecurityProfile::maxBalance},
-    {"maxfiles", &SecurityProfile::maxBankedDownloads},
-    {"maxkb", &SecurityProfile::maxBankedKilobytes},
-    {"dayfiles", &SecurityProfile::maxDailyDownloads},
-    {"daykb", &SecurityProfile::maxDailyKilobytes},
+    {"maxwithdraw", &SecurityProfile::maxDailyWithdrawal}, {"maxbalance", &SecurityProfile::maxBalance},
+    {"maxfiles", &SecurityProfile::maxBankedDownloads},    {"maxkb", &SecurityProfile::maxBankedKilobytes},
+    {"dayfiles", &SecurityProfile::maxDailyDownloads},     {"daykb", &SecurityProfile::maxDailyKilobytes},
 };
 constexpr size_t kKeyCount = std::size(kFlagKeys) + std::size(kLimitKeys);
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    text.remove_suffix(1);
   return text;
 }
 
@@ -114,7 +109,8 @@ SecurityProfile ParseProfileLine(std::string_view line, int lineNumber) {
       if (isFlag) {
         std::string flag = UpperCase(value);
         if (flag != "Y" && flag != "N")
-          throw TextFormatError(lineNumber, "\"" + key + "\" must be Y or N, not \"" + std::string(value) + "\"");
+          throw TextFormatError(lineNumber,
+                                "\"" + key + "\" must be Y or N, not \"" + std::string(value) + "\"");
         profile.*kFlagKeys[i].field = flag[0];
       } else {
         std::optional<int16_t> limit = ParseLimit(value);
@@ -128,10 +124,11 @@ SecurityProfile ParseProfileLine(std::string_view line, int lineNumber) {
   }
   for (size_t i = 0; i < kKeyCount; ++i)
     if (!seen[i])
-      throw TextFormatError(lineNumber, std::string("\"") +
-                                            (i < std::size(kFlagKeys) ? kFlagKeys[i].key
-                                                                      : kLimitKeys[i - std::size(kFlagKeys)].key) +
-                                            "\" is missing");
+      throw TextFormatError(
+          lineNumber,
+          std::string("\"") +
+              (i < std::size(kFlagKeys) ? kFlagKeys[i].key : kLimitKeys[i - std::size(kFlagKeys)].key) +
+              "\" is missing");
   return profile;
 }
 
@@ -165,7 +162,8 @@ std::string FormatProfileText(const std::vector<SecurityProfile>& profiles) {
     for (char c : stored) name += c == ' ' ? std::string(" ") : ShownByte(c);
     name.resize(std::max<size_t>(name.size(), kProfileNameWidth), ' ');
     text += name + " |";
-    for (const FlagKey& flag : kFlagKeys) text += std::string(" ") + flag.key + "=" + ShownByte(profile.*flag.field);
+    for (const FlagKey& flag : kFlagKeys)
+      text += std::string(" ") + flag.key + "=" + ShownByte(profile.*flag.field);
     text += " |";
     for (const LimitKey& limit : kLimitKeys)
       text += std::string(" ") + limit.key + "=" + std::to_string(profile.*limit.field);

@@ -62,9 +62,8 @@ SecurityProfileBytes EncodeSecurityProfile(const SecurityProfile& profile) {
   bytes.fill(' ');
   for (size_t i = 0; i < kProfileNameWidth && i < profile.name.size(); ++i)
     bytes[i] = static_cast<uint8_t>(profile.name[i]);
-  const char flags[] = {profile.byteBank,           profile.gamble,     profile.transfer,
-                        profile.crossLevelTransfer, profile.ratioCheck, profile.sysopMenu,
-                        profile.bank};
+  const char flags[] = {profile.byteBank,   profile.gamble,    profile.transfer, profile.crossLevelTransfer,
+                        profile.ratioCheck, profile.sysopMenu, profile.bank};
   for (size_t i = 0; i < sizeof flags; ++i) bytes[kFlagsOffset + i] = static_cast<uint8_t>(flags[i]);
   const int16_t limits[kLimitCount] = {profile.maxDailyWithdrawal, profile.maxBalance,
                                        profile.maxBankedDownloads, profile.maxBankedKilobytes,
@@ -76,9 +75,8 @@ SecurityProfileBytes EncodeSecurityProfile(const SecurityProfile& profile) {
 SecurityProfile DecodeSecurityProfile(std::span<const uint8_t, kSecurityProfileSize> bytes) {
   SecurityProfile profile;
   profile.name.assign(reinterpret_cast<const char*>(bytes.data()), kProfileNameWidth);
-  char* flags[] = {&profile.byteBank,           &profile.gamble,     &profile.transfer,
-                   &profile.crossLevelTransfer, &profile.ratioCheck, &profile.sysopMenu,
-                   &profile.bank};
+  char* flags[] = {&profile.byteBank,   &profile.gamble,    &profile.transfer, &profile.crossLevelTransfer,
+                   &profile.ratioCheck, &profile.sysopMenu, &profile.bank};
   for (size_t i = 0; i < std::size(flags); ++i) *flags[i] = static_cast<char>(bytes[kFlagsOffset + i]);
   int16_t* limits[kLimitCount] = {&profile.maxDailyWithdrawal, &profile.maxBalance,
                                   &profile.maxBankedDownloads, &profile.maxBankedKilobytes,
@@ -91,8 +89,8 @@ std::vector<SecurityProfile> DecodeSecurityProfiles(std::string_view fileBytes) 
   std::vector<SecurityProfile> profiles;
   const auto* data = reinterpret_cast<const uint8_t*>(fileBytes.data());
   for (size_t offset = 0; offset + kSecurityProfileSize <= fileBytes.size(); offset += kSecurityProfileSize)
-    profiles.push_back(DecodeSecurityProfile(std::span<const uint8_t, kSecurityProfileSize>(data + offset,
-                                                                                           kSecurityProfileSize)));
+    profiles.push_back(DecodeSecurityProfile(
+        std::span<const uint8_t, kSecurityProfileSize>(data + offset, kSecurityProfileSize)));
   return profiles;
 }
 

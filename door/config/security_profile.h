@@ -28,8 +28,8 @@ struct SecurityProfile {
   int16_t maxBalance = 0;          // minutes
   int16_t maxBankedDownloads = 0;
   int16_t maxBankedKilobytes = 0;
-  int16_t maxDailyDownloads = 0;   // downloads withdrawn per day
-  int16_t maxDailyKilobytes = 0;   // kilobytes withdrawn per day
+  int16_t maxDailyDownloads = 0;  // downloads withdrawn per day
+  int16_t maxDailyKilobytes = 0;  // kilobytes withdrawn per day
 
   bool operator==(const SecurityProfile&) const = default;
 };

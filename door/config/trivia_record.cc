@@ -21,7 +21,8 @@ static_assert(kWrongOffset + 2 == kTriviaRecordSize);
 static_assert(sizeof(TriviaRecordBytes) == 201);
 
 void PutText(TriviaRecordBytes& bytes, size_t offset, size_t width, std::string_view text) {
-  for (size_t i = 0; i < width; ++i) bytes[offset + i] = i < text.size() ? static_cast<uint8_t>(text[i]) : ' ';
+  for (size_t i = 0; i < width; ++i)
+    bytes[offset + i] = i < text.size() ? static_cast<uint8_t>(text[i]) : ' ';
 }
 
 std::string GetText(std::span<const uint8_t, kTriviaRecordSize> bytes, size_t offset, size_t width) {

@@ -10,7 +10,8 @@ namespace {
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    text.remove_suffix(1);
   return text;
 }
 
@@ -97,8 +98,8 @@ std::string FormatTriviaText(const std::vector<TriviaQuestion>& questions) {
   for (size_t i = 0; i < questions.size(); ++i) {
     const TriviaQuestion& question = questions[i];
     if (i > 0) text += "\n";
-    text += "# question " + std::to_string(i + 1) + ": answered right " + std::to_string(question.timesRight) +
-            ", wrong " + std::to_string(question.timesWrong) + "\n";
+    text += "# question " + std::to_string(i + 1) + ": answered right " +
+            std::to_string(question.timesRight) + ", wrong " + std::to_string(question.timesWrong) + "\n";
     text += "Q: " + trimmed(question.question) + "\n";
     for (size_t n = 0; n < question.answers.size(); ++n)
       text += std::to_string(n + 1) + ": " + trimmed(question.answers[n]) + "\n";

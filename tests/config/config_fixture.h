@@ -83,6 +83,8 @@ void ExpectFailure(Call call, int number, const std::string& fileName) {
   }
 }
 
-inline std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+inline std::vector<uint8_t> Bytes(std::string_view text) {
+  return {text.begin(), text.end()};
+}
 
 }  // namespace minutary

@@ -21,9 +21,9 @@ TEST(ReadDoorConfig, ReadsThirtyLinesWhateverTheLineEndsAndTheFileNameCase) {
   } cases[] = {
       {"MINUTARY.CFG", JoinLines(ConfigLines(), "\r\n")},
       {"minutary.cfg", JoinLines(ConfigLines(), "\n")},
-      {"Minutary.Cfg", JoinLines(ConfigLines(), "\r\n") + "\x1a"},  // a DOS editor's end of file
+      {"Minutary.Cfg", JoinLines(ConfigLines(), "\r\n") + "\x1a"},       // a DOS editor's end of file
       {"MINUTARY.CFG", JoinLines(ConfigLines(29), "\r\n") + "line 30"},  // last line without its end
-      {"MINUTARY.CFG", JoinLines(ConfigLines(35), "\r\n")},               // lines past 30 are not read
+      {"MINUTARY.CFG", JoinLines(ConfigLines(35), "\r\n")},              // lines past 30 are not read
   };
   for (const Case& c : cases) {
     ScratchDirectory door;

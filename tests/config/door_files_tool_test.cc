@@ -48,18 +48,19 @@ ToolRun RunTool(const ScratchDirectory& scratch, std::vector<std::string> args) 
 
 TEST(DoorFilesTool, MakesTimePrfRecordsFromProfileText) {
   ScratchDirectory scratch;
-  scratch.Write("profiles.txt",
-                "# two levels\n"
-                "NEW    | bank=Y gamble=N transfer=N crosslevel=N ratio=Y sysop=N bytebank=N | maxwithdraw=15 "
-                "maxbalance=60 maxfiles=0 maxkb=0 dayfiles=0 daykb=0\r\n"
-                "Normal | bank=Y gamble=Y transfer=Y crosslevel=N ratio=Y sysop=N bytebank=Y | maxwithdraw=60 "
-                "maxbalance=300 maxfiles=10 maxkb=2048 dayfiles=5 daykb=1024\n");
+  scratch.Write(
+      "profiles.txt",
+      "# two levels\n"
+      "NEW    | bank=Y gamble=N transfer=N crosslevel=N ratio=Y sysop=N bytebank=N | maxwithdraw=15 "
+      "maxbalance=60 maxfiles=0 maxkb=0 dayfiles=0 daykb=0\r\n"
+      "Normal | bank=Y gamble=Y transfer=Y crosslevel=N ratio=Y sysop=N bytebank=Y | maxwithdraw=60 "
+      "maxbalance=300 maxfiles=10 maxkb=2048 dayfiles=5 daykb=1024\n");
   ToolRun run = RunTool(scratch, {"profiles", scratch / "profiles.txt", scratch / "TIME.PRF"});
   ASSERT_EQ(run.status, 0) << run.err;
   std::string bytes = scratch.Read("TIME.PRF");
   ASSERT_EQ(bytes.size(), 60u);
-  const uint8_t normal[30] = {'N', 'o', 'r', 'm', 'a', 'l', ' ', ' ', ' ', ' ', ' ', 'Y', 'Y', 'Y', 'N',
-                              'Y', 'N', 'Y', 60,  0,   0x2c, 1,  10,  0,   0,   8,   5,   0,   0,   4};
+  const uint8_t normal[30] = {'N', 'o', 'r', 'm', 'a', 'l',  ' ', ' ', ' ', ' ', ' ', 'Y', 'Y', 'Y', 'N',
+                              'Y', 'N', 'Y', 60,  0,   0x2c, 1,   10,  0,   0,   8,   5,   0,   0,   4};
   EXPECT_EQ(bytes.substr(30), std::string(normal, normal + 30));
 
   ToolRun dump = RunTool(scratch, {"dump-profiles", scratch / "TIME.PRF"});
@@ -77,10 +78,11 @@ TEST(DoorFilesTool, MakesTimePrfRecordsFromProfileText) {
 
 TEST(DoorFilesTool, MakesTriviaRecordsWithCountersZero) {
   ScratchDirectory scratch;
-  scratch.Write("trivia.txt",
-                "Q: How many legs does a spider have?\n1: Six\n2: Eight\n3: Ten\n4: Twelve\n5: Four\nCorrect: 2\n\n"
-                "Q: Which of these animals is a mammal?\n1: Shark\n2: Salmon\n3: Penguin\n4: Crocodile\n"
-                "5: Octopus\nCorrect: 6\n");
+  scratch.Write(
+      "trivia.txt",
+      "Q: How many legs does a spider have?\n1: Six\n2: Eight\n3: Ten\n4: Twelve\n5: Four\nCorrect: 2\n\n"
+      "Q: Which of these animals is a mammal?\n1: Shark\n2: Salmon\n3: Penguin\n4: Crocodile\n"
+      "5: Octopus\nCorrect: 6\n");
   ToolRun run = RunTool(scratch, {"trivia", scratch / "trivia.txt", scratch / "TRIVIA.DAT"});
   ASSERT_EQ(run.status, 0) << run.err;
   std::string bytes = scratch.Read("TRIVIA.DAT");
@@ -92,7 +94,8 @@ TEST(DoorFilesTool, MakesTriviaRecordsWithCountersZero) {
 
   ToolRun dump = RunTool(scratch, {"dump-trivia", scratch / "TRIVIA.DAT"});
   ASSERT_EQ(dump.status, 0) << dump.err;
-  EXPECT_NE(dump.out.find("Q: Which of these animals is a mammal?\n1: Shark\n"), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find("Q: Which of these animals is a mammal?\n1: Shark\n"), std::string::npos)
+      << dump.out;
 }
 
 TEST(DoorFilesTool, BadTextNamesTheLineAndLeavesTheOldFile) {

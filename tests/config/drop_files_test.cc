@@ -186,7 +186,8 @@ TEST(NodeDirectory, HomeDirectoryPlusWcworkNodeFoundWhateverItsCase) {
       // No such node yet: the upper-case DOS name, under the directory that does exist.
       {home.path() + "/", 7, home / "wcwork/NODE7"},
   };
-  for (const Case& c : cases) EXPECT_EQ(NodeDirectory(c.homeDir, c.node), c.expected) << c.homeDir << " " << c.node;
+  for (const Case& c : cases)
+    EXPECT_EQ(NodeDirectory(c.homeDir, c.node), c.expected) << c.homeDir << " " << c.node;
 }
 
 }  // namespace

@@ -11,8 +11,8 @@ TEST(ResolvePermission, OverrideYOrNWinsAnythingElseKeepsTheProfile) {
     char override;
     bool on;
   } cases[] = {
-      {'Y', ' ', true},  {'N', ' ', false}, {'Y', 'N', false}, {'N', 'Y', true},  {' ', 'Y', true},
-      {'Y', 'Y', true},  {'N', 'N', false}, {'y', ' ', false}, {'Y', 'n', true},  {'N', 'y', false},
+      {'Y', ' ', true},   {'N', ' ', false}, {'Y', 'N', false}, {'N', 'Y', true}, {' ', 'Y', true},
+      {'Y', 'Y', true},   {'N', 'N', false}, {'y', ' ', false}, {'Y', 'n', true}, {'N', 'y', false},
       {'\0', ' ', false}, {'Y', '\0', true}, {'Y', 'X', true},
   };
   for (const Case& c : cases)
@@ -26,9 +26,14 @@ TEST(ResolveRatioCheck, NonBlankOverrideReplacesTheProfileFlag) {
     char override;
     bool on;
   } cases[] = {
-      {'Y', ' ', true}, {'N', ' ', false}, {'Y', 'N', false}, {'N', 'Y', true},
+      {'Y', ' ', true},
+      {'N', ' ', false},
+      {'Y', 'N', false},
+      {'N', 'Y', true},
       // Unlike the other permissions, an override that is neither Y nor blank switches the check off.
-      {'Y', 'X', false}, {'Y', 'y', false}, {'Y', '\0', false},
+      {'Y', 'X', false},
+      {'Y', 'y', false},
+      {'Y', '\0', false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ResolveRatioCheck(c.profile, c.override), c.on)

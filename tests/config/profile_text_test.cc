@@ -15,7 +15,8 @@ TEST(ParseProfileText, ReadsProfilesInOrderSkippingCommentsAndBlankLines) {
   std::vector<std::string> lines = {
       "# levels of The Minute Mill",
       "",
-      "NEW | bank=y gamble=N transfer=n crosslevel=N ratio=Y sysop=N bytebank=N | maxwithdraw=15 maxbalance=60 "
+      "NEW | bank=y gamble=N transfer=n crosslevel=N ratio=Y sysop=N bytebank=N | maxwithdraw=15 "
+      "maxbalance=60 "
       "maxfiles=0 maxkb=0 dayfiles=0 daykb=0",
       "   # an indented comment",
       "  New User |DAYKB=6 maxfiles=3 Bank=N gamble=Y transfer=Y crosslevel=Y ratio=N sysop=Y bytebank=Y "
@@ -47,12 +48,9 @@ TEST(ParseProfileText, EachFlagKeySetsItsOwnField) {
     const char* key;
     char SecurityProfile::*field;
   } cases[] = {
-      {"bank", &SecurityProfile::bank},
-      {"gamble", &SecurityProfile::gamble},
-      {"transfer", &SecurityProfile::transfer},
-      {"crosslevel", &SecurityProfile::crossLevelTransfer},
-      {"ratio", &SecurityProfile::ratioCheck},
-      {"sysop", &SecurityProfile::sysopMenu},
+      {"bank", &SecurityProfile::bank},         {"gamble", &SecurityProfile::gamble},
+      {"transfer", &SecurityProfile::transfer}, {"crosslevel", &SecurityProfile::crossLevelTransfer},
+      {"ratio", &SecurityProfile::ratioCheck},  {"sysop", &SecurityProfile::sysopMenu},
       {"bytebank", &SecurityProfile::byteBank},
   };
   for (const Case& c : cases) {
@@ -110,9 +108,10 @@ TEST(FormatProfileText, ReadsBackAsTheSameRecords) {
       ParseProfileText({std::string("NEW | ") + kAllKeys, std::string("VALIDATED | ") + kAllKeys});
   profiles[1].maxDailyKilobytes = 32767;
   std::string text = FormatProfileText(profiles);
-  EXPECT_EQ(text.substr(0, text.find('\n')),
-            "NEW         | bank=Y gamble=Y transfer=Y crosslevel=N ratio=Y sysop=N bytebank=Y | maxwithdraw=60 "
-            "maxbalance=300 maxfiles=10 maxkb=2048 dayfiles=5 daykb=1024");
+  EXPECT_EQ(
+      text.substr(0, text.find('\n')),
+      "NEW         | bank=Y gamble=Y transfer=Y crosslevel=N ratio=Y sysop=N bytebank=Y | maxwithdraw=60 "
+      "maxbalance=300 maxfiles=10 maxkb=2048 dayfiles=5 daykb=1024");
   std::vector<std::string> lines;
   for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
     lines.push_back(text.substr(start, end - start));

@@ -32,7 +32,8 @@ bool HasOwnProfile(const std::vector<SecurityProfile>& profiles, const std::stri
 class SampleDoor : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(std::filesystem::is_directory(kSample)) << kSample << " is missing: build the sample_door target";
+    ASSERT_TRUE(std::filesystem::is_directory(kSample))
+        << kSample << " is missing: build the sample_door target";
   }
 };
 
@@ -43,7 +44,8 @@ TEST_F(SampleDoor, HasEveryFileTheDoorReads) {
 }
 
 TEST_F(SampleDoor, TextFilesHaveDosLineEnds) {
-  for (const char* name : {"MINUTARY.CFG", "TIME.HLP", "WCWORK/NODE1/USERINFO.DAT", "WCWORK/NODE1/DOOR.SYS"}) {
+  for (const char* name :
+       {"MINUTARY.CFG", "TIME.HLP", "WCWORK/NODE1/USERINFO.DAT", "WCWORK/NODE1/DOOR.SYS"}) {
     std::string text = ScratchDirectory::ReadFile(kSample + "/" + name);
     ASSERT_FALSE(text.empty()) << name;
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << name;
@@ -103,8 +105,8 @@ TEST_F(SampleDoor, NodeDirectoryReadsUnderAHomeDirectoryGivenOnTheCommandLine) {
   EXPECT_GT(drop.Number(8), 0);
   EXPECT_FALSE(drop.Line(18).empty()) << "USERINFO.DAT needs its 18 lines";
   // Admission compares the level as the host wrote it: it must match a profile of its own.
-  SecurityProfile chosen = ChooseSecurityProfile(ReadSecurityProfiles(kSample), drop.Line(12),
-                                                 LevelComparison::kAdmission);
+  SecurityProfile chosen =
+      ChooseSecurityProfile(ReadSecurityProfiles(kSample), drop.Line(12), LevelComparison::kAdmission);
   EXPECT_EQ(UpperTrimmed(chosen.name), drop.Line(12));
   // DOOR.SYS in its 52-line form, on a COM port, with the caller's graphics mode.
   EXPECT_FALSE(drop.DoorSysLine(52).empty());
@@ -117,8 +119,8 @@ TEST_F(SampleDoor, NodeDirectoryReadsUnderAHomeDirectoryGivenOnTheCommandLine) {
 TEST_F(SampleDoor, HelpFileHasEverySectionInOrderAndFitsTheScreen) {
   std::vector<std::string> lines = ReadTextLines(kSample + "/TIME.HLP", "TIME.HLP");
   ASSERT_GT(lines.size(), 3u);
-  const std::vector<std::string> markers = {"*BANK*", "*GAMBLE*", "*TRANSFER*", "*END*", "*END*", "*BYTE*",
-                                            "*BYTEEND*"};
+  const std::vector<std::string> markers = {"*BANK*", "*GAMBLE*", "*TRANSFER*", "*END*",
+                                            "*END*",  "*BYTE*",   "*BYTEEND*"};
   std::vector<std::string> found;
   size_t sectionLines = 0;
   for (size_t i = 3; i < lines.size(); ++i) {

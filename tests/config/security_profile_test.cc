@@ -42,9 +42,9 @@ TEST(SecurityProfileRecord, EncodesFieldByFieldAtTheirOffsets) {
   profile.maxDailyDownloads = 32767;
   profile.maxDailyKilobytes = -32768;
   const uint8_t expected[30] = {
-      'N', 'o', 'r', 'm', 'a', 'l', ' ', ' ', ' ', ' ', ' ',  // name, blank padded to 11
-      'Y', 'N', 'Y', ' ', 'Y', 'N', 'y',                      // byte bank .. bank
-      60, 0, 0x2c, 0x01, 0xff, 0xff, 0x00, 0x08, 0xff, 0x7f, 0x00, 0x80,
+      'N', 'o', 'r',  'm',  'a',  'l',  ' ',  ' ',  ' ',  ' ',  ' ',  // name, blank padded to 11
+      'Y', 'N', 'Y',  ' ',  'Y',  'N',  'y',                          // byte bank .. bank
+      60,  0,   0x2c, 0x01, 0xff, 0xff, 0x00, 0x08, 0xff, 0x7f, 0x00, 0x80,
   };
   SecurityProfileBytes bytes = EncodeSecurityProfile(profile);
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), std::vector<uint8_t>(expected, expected + 30));
@@ -88,7 +88,8 @@ TEST(ChooseSecurityProfile, MatchesTrimmedUpperCaseNamesByEachRule) {
 
 TEST(ChooseSecurityProfile, StoredNamesArePaddedToTheirField) {
   // Names come back from the file blank padded; the padding must not stop a match.
-  std::vector<SecurityProfile> profiles = DecodeSecurityProfiles(FileOf({Profile("NEW", 60), Profile("Normal", 300)}));
+  std::vector<SecurityProfile> profiles =
+      DecodeSecurityProfiles(FileOf({Profile("NEW", 60), Profile("Normal", 300)}));
   ASSERT_EQ(profiles.size(), 2u);
   EXPECT_EQ(profiles[1].name, "Normal     ");
   EXPECT_EQ(ChooseSecurityProfile(profiles, "NORMAL", LevelComparison::kAdmission).maxBalance, 300);

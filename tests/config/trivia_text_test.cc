@@ -8,8 +8,8 @@ namespace minutary {
 namespace {
 
 std::vector<std::string> Block(const std::string& question, const std::string& correct = "3") {
-  return {"Q: " + question, "1: Sydney", "2: Melbourne", "3: Canberra", "4: Perth", "5: Brisbane",
-          "Correct: " + correct};
+  return {"Q: " + question, "1: Sydney",   "2: Melbourne",       "3: Canberra",
+          "4: Perth",       "5: Brisbane", "Correct: " + correct};
 }
 
 std::vector<std::string> Join(std::vector<std::vector<std::string>> blocks) {
