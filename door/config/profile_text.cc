@@ -34,6 +34,14 @@ constexpr LimitKey kLimitKeys[] = {
 };
 constexpr size_t kKeyCount = std::size(kFlagKeys) + std::size(kLimitKeys);
 
+// Keys are numbered from 0: the flags first, then the limits.
+bool IsFlagKey(size_t i) {
+  return i < std::size(kFlagKeys);
+}
+const char* KeyName(size_t i) {
+  return IsFlagKey(i) ? kFlagKeys[i].key : kLimitKeys[i - std::size(kFlagKeys)].key;
+}
+
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
@@ -100,13 +108,11 @@ SecurityProfile ParseProfileLine(std::string_view line, int lineNumber) {
     std::string_view value = word.substr(equals + 1);
     bool known = false;
     for (size_t i = 0; i < kKeyCount; ++i) {
-      bool isFlag = i < std::size(kFlagKeys);
-      const char* name = isFlag ? kFlagKeys[i].key : kLimitKeys[i - std::size(kFlagKeys)].key;
-      if (key != name) continue;
+      if (key != KeyName(i)) continue;
       known = true;
       if (seen[i]) throw TextFormatError(lineNumber, "\"" + key + "\" is given twice");
       seen[i] = true;
-      if (isFlag) {
+      if (IsFlagKey(i)) {
         std::string flag = UpperCase(value);
         if (flag != "Y" && flag != "N")
           throw TextFormatError(lineNumber,
@@ -123,12 +129,7 @@ SecurityProfile ParseProfileLine(std::string_view line, int lineNumber) {
     if (!known) throw TextFormatError(lineNumber, "unknown key \"" + key + "\"");
   }
   for (size_t i = 0; i < kKeyCount; ++i)
-    if (!seen[i])
-      throw TextFormatError(
-          lineNumber,
-          std::string("\"") +
-              (i < std::size(kFlagKeys) ? kFlagKeys[i].key : kLimitKeys[i - std::size(kFlagKeys)].key) +
-              "\" is missing");
+    if (!seen[i]) throw TextFormatError(lineNumber, std::string("\"") + KeyName(i) + "\" is missing");
   return profile;
 }
 
