@@ -26,6 +26,8 @@ struct Backend {
   std::function<std::unique_ptr<Line>(PtyPair&)> make;
 };
 
+void PrintTo(const Backend& backend, std::ostream* out) { *out << backend.name; }
+
 const Backend kBackends[] = {
     {"Stdio", false, [](PtyPair& pty) { return std::make_unique<StdioLine>(pty.slave(), pty.slave()); }},
     {"SerialDevice", true, [](PtyPair& pty) { return std::make_unique<SerialDeviceLine>(pty.slavePath()); }},

@@ -41,6 +41,8 @@ struct Stream {
 
 enum class Kind { kSocketPair, kPipes };
 
+void PrintTo(Kind kind, std::ostream* out) { *out << (kind == Kind::kSocketPair ? "socket pair" : "pipes"); }
+
 void MakeStream(Kind kind, Stream& s) {
   if (kind == Kind::kSocketPair) {
     int fds[2];
