@@ -12,7 +12,7 @@ namespace minutary {
 enum class WaitResult {
   kHangUp,      // the carrier is lost; returned at once on every later wait as well
   kLineInput,   // at least one received byte waits (CharWaiting will be 1)
-  kExtraInput,  // the extra descriptor is readable (or at its end)
+  kExtraInput,  // the extra descriptor is readable, at its end, or not a valid descriptor
   kTimeOut,     // the time-out passed with nothing ready
 };
 
@@ -28,7 +28,7 @@ class Line {
   // the carrier is never lost. The interrupt line and the two format numbers are accepted for the
   // kit's sake; speed 0 leaves the line's speed as the host set it. Handshake: 0 none, 1 XON/XOFF,
   // 2 RTS/CTS, any other value both (where the backend has flow control at all).
-  // A line that cannot be opened throws Failure naming the device.
+  // A line that cannot be opened throws Failure naming the device; so does a negative port.
   virtual void OpenPort(int port, int interruptLine, int format1, int format2, int32_t speed,
                         int handshake) = 0;
   // Gives the port back, restoring the settings found at OpenPort; the port is then not in use.
@@ -53,6 +53,7 @@ class Line {
   // Blocks until received input waits, `extraFd` (the local keyboard; -1 for none) is readable, the
   // carrier is lost, or `timeoutMs` milliseconds pass (-1: no time-out; 0: just look). Never throws
   // CarrierLostEvent: a lost carrier is the kHangUp result, which comes back at once every time.
+  // With the port not in use, no extra descriptor and no time-out, it blocks for ever.
   virtual WaitResult WaitForInput(int extraFd, int timeoutMs) = 0;
 };
 

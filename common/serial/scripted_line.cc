@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "common/errors/failure.h"
 #include "common/serial/carrier_lost_event.h"
 
 namespace minutary {
@@ -24,6 +25,7 @@ std::string ScriptedLine::TakeOutput() {
 void ScriptedLine::OpenPort(int port, int interruptLine, int format1, int format2, int32_t speed,
                             int handshake) {
   openCalls_.push_back(PortSettings{port, interruptLine, format1, format2, speed, handshake});
+  if (port < 0) throw Failure(kErrorIllegalFunctionCall, "COM", "no such port");
   inUse_ = port != 0;
 }
 

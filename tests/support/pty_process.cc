@@ -313,6 +313,16 @@ PtyProcess::PtyProcess(PtyProcessOptions options) {
   }
 }
 
+bool PtyProcess::running() {
+  if (pid_ <= 0 || ended_) return false;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    Reap(status);
+    return false;
+  }
+  return true;
+}
+
 PtyProcess::~PtyProcess() {
   if (running()) {
     kill(pid_, SIGKILL);

@@ -123,7 +123,8 @@ class PtyProcess {
   void Signal(int signal);
 
   pid_t pid() const { return pid_; }
-  bool running() const { return pid_ > 0 && !ended_; }
+  // True while the program has not ended (looks without waiting; an ended program is reaped).
+  bool running();
 
  private:
   void Reap(int waitStatus);
