@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     double total = ParseNumber(master.ReadMasterItem(kMasterDoorUses));
     double expected = static_cast<double>(processes) * adds;
-    std::printf("%d process(es) x %d adds: %.0f adds/s (%.3f s), total %s\n", processes, adds, expected / seconds,
-                seconds, total == expected ? "exact" : "WRONG");
+    std::printf("%d process(es) x %d adds: %.0f adds/s (%.3f s), total %s\n", processes, adds,
+                expected / seconds, seconds, total == expected ? "exact" : "WRONG");
     return total == expected ? 0 : 1;
   } catch (const Failure& failure) {
     std::fprintf(stderr, "bench-master-add: %s\n", failure.what());

@@ -21,7 +21,8 @@ std::vector<ByteRange> SubtractRanges(ByteRange from, const std::vector<ByteRang
     }
     pieces = std::move(next);
   }
-  std::sort(pieces.begin(), pieces.end(), [](const ByteRange& a, const ByteRange& b) { return a.start < b.start; });
+  std::sort(pieces.begin(), pieces.end(),
+            [](const ByteRange& a, const ByteRange& b) { return a.start < b.start; });
   return pieces;
 }
 

@@ -37,7 +37,8 @@ MasterItems MasterFile::ReadMasterItems() {
 
 void MasterFile::WriteMasterItem(int number, std::string_view text) {
   if (text.size() > kMasterTextLimit)
-    throw Failure(kErrorBadRecordLength, kMasterFileName, "item " + std::to_string(number) + " text too long");
+    throw Failure(kErrorBadRecordLength, kMasterFileName,
+                  "item " + std::to_string(number) + " text too long");
   file_.WriteRecord(number, EncodeMasterItem(text));
 }
 
@@ -46,7 +47,8 @@ std::string MasterFile::AddToMasterItem(int number, double amount) {
   file_.UpdateRecord(number, [&](std::span<uint8_t> bytes) {
     sum = AddToNumberText(DecodeMasterItem(bytes), amount);
     if (sum.size() > kMasterTextLimit)
-      throw Failure(kErrorBadRecordLength, kMasterFileName, "item " + std::to_string(number) + " text too long");
+      throw Failure(kErrorBadRecordLength, kMasterFileName,
+                    "item " + std::to_string(number) + " text too long");
     std::array<uint8_t, kMasterRecordSize> encoded = EncodeMasterItem(sum);
     std::copy(encoded.begin(), encoded.end(), bytes.begin());
     return true;

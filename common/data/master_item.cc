@@ -37,6 +37,8 @@ std::string DecodeMasterItem(std::span<const uint8_t> bytes) {
   return std::string(reinterpret_cast<const char*>(bytes.data() + 2), length);
 }
 
-std::string AddToNumberText(std::string_view text, double amount) { return DoubleText(ParseNumber(text) + amount); }
+std::string AddToNumberText(std::string_view text, double amount) {
+  return DoubleText(ParseNumber(text) + amount);
+}
 
 }  // namespace minutary

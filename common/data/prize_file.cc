@@ -24,7 +24,9 @@ PrizeFile PrizeFile::Open(std::string_view doorDir) {
   return PrizeFile(RecordFile::Open(JoinPath(doorDir, kPrizeFileName), kPrizeRecordSize, kPrizeFileName));
 }
 
-int64_t PrizeFile::PrizeRecordCount() { return file_.RecordCount(); }
+int64_t PrizeFile::PrizeRecordCount() {
+  return file_.RecordCount();
+}
 
 PrizeRecord PrizeFile::ReadPrize(int64_t number) {
   std::array<uint8_t, kPrizeRecordSize> bytes;

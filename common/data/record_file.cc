@@ -16,7 +16,9 @@ constexpr size_t kScanBlockBytes = size_t{1} << 20;
 }  // namespace
 
 RecordFile::RecordFile(std::unique_ptr<RecordFileIo> io, size_t recordSize, std::string fileName)
-    : io_(std::move(io)), locks_(std::make_unique<LockTable>(*io_)), recordSize_(recordSize),
+    : io_(std::move(io)),
+      locks_(std::make_unique<LockTable>(*io_)),
+      recordSize_(recordSize),
       fileName_(std::move(fileName)) {}
 
 RecordFile RecordFile::Open(std::string_view path, size_t recordSize, std::string fileName) {
@@ -30,7 +32,9 @@ int64_t RecordFile::Length() {
   return length;
 }
 
-int64_t RecordFile::RecordCount() { return Length() / static_cast<int64_t>(recordSize_); }
+int64_t RecordFile::RecordCount() {
+  return Length() / static_cast<int64_t>(recordSize_);
+}
 
 int64_t RecordFile::Offset(int64_t number) const {
   if (number < 1) throw Failure(kErrorBadRecordNumber, fileName_, "record " + std::to_string(number));
@@ -44,6 +48,7 @@ void RecordFile::ReadAt(int64_t offset, std::span<uint8_t> into) {
 }
 
 void RecordFile::ReadRecord(int64_t number, std::span<uint8_t> into) {
+  CheckDataInvariant(into.size() >= recordSize_, "record read into a smaller buffer");
   int64_t offset = Offset(number);
   RecordLock lock = locks_->Acquire(LockMode::kShared, {offset, offset + static_cast<int64_t>(recordSize_)});
   ReadAt(offset, into.first(recordSize_));
@@ -68,7 +73,8 @@ void RecordFile::PutRecord(int64_t offset, std::span<const uint8_t> bytes) {
   size_t done = 0;
   int error = 0;
   while (done < bytes.size()) {
-    IoResult wrote = io_->WriteAt(bytes.data() + done, bytes.size() - done, offset + static_cast<int64_t>(done));
+    IoResult wrote =
+        io_->WriteAt(bytes.data() + done, bytes.size() - done, offset + static_cast<int64_t>(done));
     if (wrote.error) {
       error = wrote.error;
       break;
@@ -83,7 +89,8 @@ void RecordFile::PutRecord(int64_t offset, std::span<const uint8_t> bytes) {
 
   size_t restored = 0;
   while (restored < old.size()) {
-    IoResult wrote = io_->WriteAt(old.data() + restored, old.size() - restored, offset + static_cast<int64_t>(restored));
+    IoResult wrote =
+        io_->WriteAt(old.data() + restored, old.size() - restored, offset + static_cast<int64_t>(restored));
     if (wrote.error || wrote.bytes == 0) break;
     restored += wrote.bytes;
   }
@@ -92,18 +99,21 @@ void RecordFile::PutRecord(int64_t offset, std::span<const uint8_t> bytes) {
 }
 
 void RecordFile::WriteRecord(int64_t number, std::span<const uint8_t> bytes) {
+  CheckDataInvariant(bytes.size() >= recordSize_, "record written from a smaller buffer");
   PutRecord(Offset(number), bytes.first(recordSize_));
 }
 
 void RecordFile::UpdateRecord(int64_t number, const std::function<bool(std::span<uint8_t>)>& change) {
   int64_t offset = Offset(number);
-  RecordLock lock = locks_->Acquire(LockMode::kExclusive, {offset, offset + static_cast<int64_t>(recordSize_)});
+  RecordLock lock =
+      locks_->Acquire(LockMode::kExclusive, {offset, offset + static_cast<int64_t>(recordSize_)});
   std::vector<uint8_t> record(recordSize_);
   ReadAt(offset, record);
   if (change(record)) PutRecord(offset, record);
 }
 
 int64_t RecordFile::AppendRecord(std::span<const uint8_t> bytes) {
+  CheckDataInvariant(bytes.size() >= recordSize_, "record written from a smaller buffer");
   int64_t size = static_cast<int64_t>(recordSize_);
   for (;;) {
     int64_t start = RecordCount() * size;
@@ -143,14 +153,19 @@ void RecordFile::ScanRecords(int64_t first,
 
 RecordLock RecordFile::LockRecords(int64_t first, int64_t count, LockMode mode) {
   int64_t offset = Offset(first);
-  return locks_->Acquire(mode, {offset, offset + std::max<int64_t>(count, 1) * static_cast<int64_t>(recordSize_)});
+  return locks_->Acquire(mode,
+                         {offset, offset + std::max<int64_t>(count, 1) * static_cast<int64_t>(recordSize_)});
 }
 
-RecordLock RecordFile::LockWholeFile(LockMode mode) { return locks_->Acquire(mode, {0, kEndOfAnyFile}); }
+RecordLock RecordFile::LockWholeFile(LockMode mode) {
+  return locks_->Acquire(mode, {0, kEndOfAnyFile});
+}
 
 void RecordFile::TruncateToRecords(int64_t records) {
-  CheckDataInvariant(locks_->Covers({0, kEndOfAnyFile}, LockMode::kExclusive), "record file cut without holding it");
-  if (int error = io_->Truncate(records * static_cast<int64_t>(recordSize_))) ThrowFileFailure(error, fileName_);
+  CheckDataInvariant(locks_->Covers({0, kEndOfAnyFile}, LockMode::kExclusive),
+                     "record file cut without holding it");
+  if (int error = io_->Truncate(records * static_cast<int64_t>(recordSize_)))
+    ThrowFileFailure(error, fileName_);
 }
 
 }  // namespace minutary

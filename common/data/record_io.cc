@@ -10,7 +10,9 @@
 
 namespace minutary {
 
-DescriptorIo::~DescriptorIo() { close(fd_); }
+DescriptorIo::~DescriptorIo() {
+  close(fd_);
+}
 
 IoResult DescriptorIo::ReadAt(uint8_t* into, size_t size, int64_t offset) {
   size_t done = 0;
@@ -64,7 +66,9 @@ int DescriptorIo::Lock(LockMode mode, int64_t start, int64_t end) {
   return SetLock(mode == LockMode::kShared ? F_RDLCK : F_WRLCK, start, end);
 }
 
-int DescriptorIo::Unlock(int64_t start, int64_t end) { return SetLock(F_UNLCK, start, end); }
+int DescriptorIo::Unlock(int64_t start, int64_t end) {
+  return SetLock(F_UNLCK, start, end);
+}
 
 std::unique_ptr<RecordFileIo> OpenRecordFileIo(std::string_view path, const std::string& fileName) {
   int fd = OpenDosFile(path, O_RDWR | O_CREAT, fileName, 0666);

@@ -9,8 +9,8 @@
 namespace minutary {
 
 UserDatabase UserDatabase::Open(std::string_view doorDir) {
-  return UserDatabase(RecordFile::Open(JoinPath(doorDir, kUserDatabaseFileName), kUserRecordSize,
-                                       kUserDatabaseFileName));
+  return UserDatabase(
+      RecordFile::Open(JoinPath(doorDir, kUserDatabaseFileName), kUserRecordSize, kUserDatabaseFileName));
 }
 
 UserRecord UserDatabase::ReadUserRecord(int64_t number) {
@@ -23,7 +23,9 @@ void UserDatabase::WriteUserRecord(int64_t number, const UserRecord& record) {
   file_.WriteRecord(number, EncodeUserRecord(record));
 }
 
-int64_t UserDatabase::UserRecordCount() { return file_.RecordCount(); }
+int64_t UserDatabase::UserRecordCount() {
+  return file_.RecordCount();
+}
 
 std::optional<int64_t> UserDatabase::FindUserByName(std::string_view name) {
   std::string wanted = LookUpName(name);
@@ -40,7 +42,8 @@ std::optional<int64_t> UserDatabase::FindUserByName(std::string_view name) {
       if (c != static_cast<uint8_t>(wanted[i])) return true;
     }
     // The deletion mark is no name: a caller who calls himself "(*) Deleted" gets no dead record.
-    if (std::string_view(reinterpret_cast<const char*>(stored), kDeletedName.size()) == kDeletedName) return true;
+    if (std::string_view(reinterpret_cast<const char*>(stored), kDeletedName.size()) == kDeletedName)
+      return true;
     found = number;
     return false;
   });
@@ -63,18 +66,21 @@ UserRecord UserDatabase::UpdateUserRecord(int64_t number, const std::function<vo
   return DecodeUserRecord(EncodeUserRecord(result));
 }
 
-UserRecord UserDatabase::StartNewDay(int64_t number, std::string_view hostSecurityLevel, std::string_view today) {
-  return UpdateUserRecord(number,
-                          [&](UserRecord& record) { ApplyNewDay(record, hostSecurityLevel, today); });
+UserRecord UserDatabase::StartNewDay(int64_t number, std::string_view hostSecurityLevel,
+                                     std::string_view today) {
+  return UpdateUserRecord(number, [&](UserRecord& record) { ApplyNewDay(record, hostSecurityLevel, today); });
 }
 
 void UserDatabase::DeleteUserRecord(int64_t number) {
   UpdateUserRecord(number, [](UserRecord& record) { record.name = FixedText(kDeletedName, kUserNameWidth); });
 }
 
-RecordLock UserDatabase::LockUserRecord(int64_t number) { return file_.LockRecords(number, 1, LockMode::kExclusive); }
+RecordLock UserDatabase::LockUserRecord(int64_t number) {
+  return file_.LockRecords(number, 1, LockMode::kExclusive);
+}
 
-void UserDatabase::ScanUserRecords(const std::function<bool(int64_t number, const UserRecord& record)>& visit) {
+void UserDatabase::ScanUserRecords(
+    const std::function<bool(int64_t number, const UserRecord& record)>& visit) {
   file_.ScanRecords(1, [&](int64_t number, std::span<const uint8_t> bytes) {
     return visit(number, DecodeUserRecord(bytes));
   });

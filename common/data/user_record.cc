@@ -56,8 +56,12 @@ void GetBytes(std::span<const uint8_t> bytes, size_t offset, std::array<uint8_t,
   std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(offset), N, field.begin());
 }
 
-char GetFlag(std::span<const uint8_t> bytes, size_t offset) { return static_cast<char>(bytes[offset]); }
-void PutFlag(std::span<uint8_t> bytes, size_t offset, char flag) { bytes[offset] = static_cast<uint8_t>(flag); }
+char GetFlag(std::span<const uint8_t> bytes, size_t offset) {
+  return static_cast<char>(bytes[offset]);
+}
+void PutFlag(std::span<uint8_t> bytes, size_t offset, char flag) {
+  bytes[offset] = static_cast<uint8_t>(flag);
+}
 
 }  // namespace
 
@@ -152,7 +156,9 @@ bool IsDeletedRecord(const UserRecord& record, DeletedRule rule) {
   return std::string_view(record.name).starts_with(mark);
 }
 
-std::string LookUpName(std::string_view name) { return UpperAscii(TrimTrailingBlanks(name)); }
+std::string LookUpName(std::string_view name) {
+  return UpperAscii(TrimTrailingBlanks(name));
+}
 
 void ApplyNewDay(UserRecord& record, std::string_view hostSecurityLevel, std::string_view today) {
   if (TrimTrailingBlanks(record.securityLevel) != TrimTrailingBlanks(hostSecurityLevel))
@@ -166,4 +172,3 @@ void ApplyNewDay(UserRecord& record, std::string_view hostSecurityLevel, std::st
 }
 
 }  // namespace minutary
-

@@ -63,7 +63,9 @@ class FaultyIo : public RecordFileIo {
   void Plan(PlannedWrite write) { plans_.push_back(write); }
   int writes() const { return writes_; }
 
-  IoResult ReadAt(uint8_t* into, size_t size, int64_t offset) override { return real_->ReadAt(into, size, offset); }
+  IoResult ReadAt(uint8_t* into, size_t size, int64_t offset) override {
+    return real_->ReadAt(into, size, offset);
+  }
   IoResult WriteAt(const uint8_t* from, size_t size, int64_t offset) override {
     ++writes_;
     if (plans_.empty()) return real_->WriteAt(from, size, offset);

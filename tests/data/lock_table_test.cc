@@ -50,7 +50,8 @@ TEST(ByteRanges, SubtractAndIntersect) {
       {{0, 10}, {{10, 20}}, {{0, 10}}},
       {{5, 5}, {}, {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(SubtractRanges(c.from, c.holes), c.left) << c.from.start << "-" << c.from.end;
+  for (const Case& c : cases)
+    EXPECT_EQ(SubtractRanges(c.from, c.holes), c.left) << c.from.start << "-" << c.from.end;
   EXPECT_EQ(IntersectRanges({0, 100}, {{40, 60}, {90, 200}}), (std::vector<ByteRange>{{40, 60}, {90, 100}}));
 }
 
@@ -62,8 +63,8 @@ TEST(LockTable, InnerStepsUseTheOuterLock) {
     EXPECT_TRUE(table.Covers({0, 40}, LockMode::kExclusive));
     {
       RecordLock inner = table.Acquire(LockMode::kExclusive, {0, 40});  // a write inside the step
-      RecordLock read = table.Acquire(LockMode::kShared, {0, 40});       // a read inside the step
-      RecordLock wider = table.Acquire(LockMode::kExclusive, {0, 80});   // a step over more records
+      RecordLock read = table.Acquire(LockMode::kShared, {0, 40});      // a read inside the step
+      RecordLock wider = table.Acquire(LockMode::kExclusive, {0, 80});  // a step over more records
     }
     EXPECT_EQ(io.calls, (Calls{"W 0-40", "W 40-80", "U 40-80"}));
     EXPECT_TRUE(table.Covers({0, 40}, LockMode::kExclusive));

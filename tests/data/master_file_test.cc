@@ -52,6 +52,18 @@ TEST(MasterFile, OnlyAFileShorterThan700BytesIsRebuilt) {
   }
 }
 
+TEST(MasterFile, RebuildIsSeenByAProgramThatAlreadyHasTheFileOpen) {
+  ScratchDir dir;
+  PutFileBytes(dir.File("MUMASTER.DAT"), ItemsFile(3, " 99"));
+  MasterFile sysop = MasterFile::Open(dir.path());  // opened before the door rebuilds the file
+  MasterFile door = MasterFile::Open(dir.path());
+  door.SetUpMasterFile(" 50");
+  EXPECT_EQ(sysop.ReadMasterItem(1), " 50");
+  EXPECT_EQ(sysop.ReadMasterItem(3), "");
+  sysop.AddToMasterItem(10, 1);
+  EXPECT_EQ(door.ReadMasterItem(10), " 1");
+}
+
 TEST(MasterFile, MissingItemsOfAShortFileReadEmpty) {
   ScratchDir dir;
   PutFileBytes(dir.File("MUMASTER.DAT"), ItemsFile(18, " 7"));

@@ -12,7 +12,8 @@ namespace {
 using testing::ScratchDir;
 
 PrizeRecord Prize(const std::string& user, int16_t amount, int16_t kind) {
-  return DecodePrizeRecord(EncodePrizeRecord({user, amount, 2448611, 2448611, kind, PrizeMessageName(kind, amount), 0}));
+  return DecodePrizeRecord(
+      EncodePrizeRecord({user, amount, 2448611, 2448611, kind, PrizeMessageName(kind, amount), 0}));
 }
 
 TEST(PrizeFile, FreeSlotsAreReusedFirstToLast) {

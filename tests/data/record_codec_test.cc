@@ -37,23 +37,23 @@ std::vector<uint8_t> Vector(const std::array<uint8_t, N>& bytes) {
 TEST(UserRecordCodec, EveryFieldAtItsOffset) {
   Bytes fixture(kUserRecordSize, 0);
   fixture.Text(0, "John Smith               ")
-      .At(25, {0x2c, 0x01})   // banked kilobytes 300
-      .At(27, {0xfe, 0xff})   // banked downloads -2
-      .At(29, {0x9c, 0xff})   // kilobytes withdrawn today -100
-      .At(31, {0x05, 0x00})   // downloads withdrawn today 5
-      .Text(33, "Y")          // byte bank override
+      .At(25, {0x2c, 0x01})  // banked kilobytes 300
+      .At(27, {0xfe, 0xff})  // banked downloads -2
+      .At(29, {0x9c, 0xff})  // kilobytes withdrawn today -100
+      .At(31, {0x05, 0x00})  // downloads withdrawn today 5
+      .Text(33, "Y")         // byte bank override
       .At(34, {1, 2, 3, 4, 5})
-      .Text(39, "N ")         // bank menu, gamble menu overrides
+      .Text(39, "N ")  // bank menu, gamble menu overrides
       .At(41, {0xaa})
-      .Text(42, "YN Y")       // file ratio, transfer, sysop menu, cross-level
-      .At(46, {0x3c, 0x00})   // maximum daily withdrawal 60
-      .At(48, {0xff, 0xff})   // maximum balance -1
+      .Text(42, "YN Y")      // file ratio, transfer, sysop menu, cross-level
+      .At(46, {0x3c, 0x00})  // maximum daily withdrawal 60
+      .At(48, {0xff, 0xff})  // maximum balance -1
       .At(50, {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19})
       .Text(60, "12-20-1991")
-      .At(70, {0x00, 0x80})   // bank balance -32768
+      .At(70, {0x00, 0x80})  // bank balance -32768
       .Text(72, "NORMAL      ")
-      .At(84, {0xff, 0x7f})   // withdrawn today 32767
-      .At(86, {0x0f, 0x27})   // trivia pointer 9999
+      .At(84, {0xff, 0x7f})  // withdrawn today 32767
+      .At(86, {0x0f, 0x27})  // trivia pointer 9999
       .At(88, {0x03, 0x00})
       .Text(90, "N")
       .At(91, {0x40, 0xe2, 0x01, 0x00})  // hand-over end moment 123456
@@ -94,7 +94,7 @@ TEST(UserRecordCodec, TextFieldsAreCutOrPadded) {
 TEST(UserRecordCodec, NewRecordBytes) {
   Bytes fixture(kUserRecordSize, 0);
   fixture.Text(0, "Jane Doe                 ")
-      .Text(33, "      ")  // byte bank override, then the five reserved bytes
+      .Text(33, "      ")   // byte bank override, then the five reserved bytes
       .Text(39, "       ")  // bank, gamble, reserved 41, ratio, transfer, sysop, cross-level
       .At(46, {0xff, 0xff, 0xff, 0xff})
       .Text(60, "Never     ")
@@ -111,12 +111,9 @@ TEST(UserRecordRules, DeletionMarksAndLookUpNames) {
     bool lookUp;
     bool statistics;
   } cases[] = {
-      {"(*) DELETED              ", true, true},
-      {"(*) DELETED BY SYSOP     ", true, true},
-      {"(*) GONE                 ", false, true},
-      {"(*)                      ", false, true},
-      {"(*) deleted              ", false, true},
-      {" (*) DELETED             ", false, false},
+      {"(*) DELETED              ", true, true},   {"(*) DELETED BY SYSOP     ", true, true},
+      {"(*) GONE                 ", false, true},  {"(*)                      ", false, true},
+      {"(*) deleted              ", false, true},  {" (*) DELETED             ", false, false},
       {"JOHN SMITH               ", false, false},
   };
   for (const Case& c : cases) {
@@ -182,24 +179,32 @@ TEST(MasterItemCodec, AddingToNumberText) {
     double amount;
     const char* sum;
   } cases[] = {
-      {" 125", 5, " 130"},  {" 125", -200, "-75"}, {"", 1, " 1"},       {"JOHN", 7, " 7"},
-      {"-3", 3, " 0"},      {" 12.5", 1, " 13.5"}, {" 0", -0.25, "-.25"}, {" 2147483647", 1, " 2147483648"},
+      {" 125", 5, " 130"},
+      {" 125", -200, "-75"},
+      {"", 1, " 1"},
+      {"JOHN", 7, " 7"},
+      {"-3", 3, " 0"},
+      {" 12.5", 1, " 13.5"},
+      {" 0", -0.25, "-.25"},
+      {" 2147483647", 1, " 2147483648"},
       {"12-20-1991", 1, " 13"},
   };
-  for (const Case& c : cases) EXPECT_EQ(AddToNumberText(c.text, c.amount), c.sum) << c.text << " + " << c.amount;
+  for (const Case& c : cases)
+    EXPECT_EQ(AddToNumberText(c.text, c.amount), c.sum) << c.text << " + " << c.amount;
 }
 
 TEST(PrizeRecordCodec, EveryFieldAtItsOffset) {
   Bytes fixture(kPrizeRecordSize);
   fixture.Text(0, "John Smith               ")
-      .At(25, {0x1e, 0x00})               // 30 minutes
-      .At(27, {0x63, 0x5e, 0x25, 0x00})   // first day 2448995
-      .At(31, {0x65, 0x5e, 0x25, 0x00})   // last day 2448997
-      .At(35, {0x04, 0x00})               // daily posting-contest prize
+      .At(25, {0x1e, 0x00})              // 30 minutes
+      .At(27, {0x63, 0x5e, 0x25, 0x00})  // first day 2448995
+      .At(31, {0x65, 0x5e, 0x25, 0x00})  // last day 2448997
+      .At(35, {0x04, 0x00})              // daily posting-contest prize
       .Text(37, "DAILY30 ")
-      .At(45, {0x0a, 0x00});              // 10th place
+      .At(45, {0x0a, 0x00});  // 10th place
   PrizeRecord prize = DecodePrizeRecord(fixture.get());
-  EXPECT_EQ(prize, (PrizeRecord{"John Smith               ", 30, 2448995, 2448997, kPrizeContestDaily, "DAILY30 ", 10}));
+  EXPECT_EQ(prize, (PrizeRecord{"John Smith               ", 30, 2448995, 2448997, kPrizeContestDaily,
+                                "DAILY30 ", 10}));
   EXPECT_EQ(Vector(EncodePrizeRecord(prize)), fixture.get());
   PrizeRecord shortFields{"Bob", -1, -2, -3, kPrizeOneTime, "P", 0};
   EXPECT_EQ(Vector(EncodePrizeRecord(shortFields)),
@@ -216,8 +221,9 @@ TEST(PrizeRecordRules, ExactNameMatchAndMessageNames) {
     const char* prizeUser;
     bool matches;
   } cases[] = {
-      {"John Smith", true}, {"John Smith               ", true}, {"JOHN SMITH", false},
-      {" John Smith", false}, {"John Smith\t", false}, {"", false},
+      {"John Smith", true},    {"John Smith               ", true},
+      {"JOHN SMITH", false},   {" John Smith", false},
+      {"John Smith\t", false}, {"", false},
   };
   for (const Case& c : cases) {
     PrizeRecord prize{c.prizeUser, 5, 0, 0, kPrizeOneTime, "PRIZE5", 0};

@@ -2,12 +2,11 @@
 #include "common/data/record_file.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <vector>
@@ -24,7 +23,9 @@ using testing::PlannedWrite;
 using testing::PutFileBytes;
 using testing::ScratchDir;
 
-std::vector<uint8_t> Filled(size_t size, uint8_t value) { return std::vector<uint8_t>(size, value); }
+std::vector<uint8_t> Filled(size_t size, uint8_t value) {
+  return std::vector<uint8_t>(size, value);
+}
 
 std::vector<uint8_t> Read(RecordFile& file, int64_t number) {
   std::vector<uint8_t> bytes(file.recordSize());
@@ -85,7 +86,8 @@ TEST(RecordFile, ScanSeesEveryWholeRecordInOrderAcrossBlocks) {
   const int64_t count = 25000;  // more than two scan blocks
   std::vector<uint8_t> bytes;
   for (int64_t n = 1; n <= count; ++n)
-    for (size_t i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>((n * 7 + static_cast<int64_t>(i)) & 0xff));
+    for (size_t i = 0; i < size; ++i)
+      bytes.push_back(static_cast<uint8_t>((n * 7 + static_cast<int64_t>(i)) & 0xff));
   bytes.resize(bytes.size() + 50, 0xee);  // a trailing partial record
   PutFileBytes(dir.File("F.DAT"), bytes);
   RecordFile file = RecordFile::Open(dir.File("F.DAT"), size, "F.DAT");

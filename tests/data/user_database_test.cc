@@ -26,13 +26,13 @@ TEST(UserDatabase, EmptyFileFindsNobodyAndTheFirstCallerGetsRecordOne) {
 TEST(UserDatabase, FindUserByNameRules) {
   ScratchDir dir;
   UserDatabase users = UserDatabase::Open(dir.path());
-  users.CreateUserRecord("JOHN SMITH", "NORMAL");                  // 1
-  users.CreateUserRecord("Mary Jones", "NORMAL");                  // 2
+  users.CreateUserRecord("JOHN SMITH", "NORMAL");                   // 1
+  users.CreateUserRecord("Mary Jones", "NORMAL");                   // 2
   users.CreateUserRecord("ALEXANDER THE GREAT OF MACEDON", "NEW");  // 3: cut to 25 characters
-  users.CreateUserRecord("Mary Jones", "NORMAL");                  // 4: a second record of a name
-  users.CreateUserRecord("BOB", "NORMAL");                         // 5
+  users.CreateUserRecord("Mary Jones", "NORMAL");                   // 4: a second record of a name
+  users.CreateUserRecord("BOB", "NORMAL");                          // 5
   users.DeleteUserRecord(5);
-  users.CreateUserRecord("bob", "NORMAL");                         // 6
+  users.CreateUserRecord("bob", "NORMAL");  // 6
   struct Case {
     const char* wanted;
     std::optional<int64_t> found;

@@ -1,0 +1,345 @@
+// Many processes on the same files at once, as the door on every node and the sysop program are.
+// Each child process opens the files itself, so that it has its own open file description and its
+// own locks, as a separate program would.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/data/master_file.h"
+#include "common/data/prize_file.h"
+#include "common/data/text_fields.h"
+#include "common/data/user_database.h"
+#include "common/text/numbers.h"
+#include "tests/data/data_test_support.h"
+
+namespace minutary {
+namespace {
+
+using testing::RangeIsFree;
+using testing::ScratchDir;
+
+// Forks one child per entry of `work`; the children wait for one another and then all start at once.
+// Each child's function returns its exit code. Returns the children's ids.
+std::vector<pid_t> StartProcesses(const std::vector<std::function<int()>>& work) {
+  int gate[2];
+  EXPECT_EQ(pipe(gate), 0);
+  std::vector<pid_t> children;
+  for (const auto& job : work) {
+    pid_t child = fork();
+    if (child == 0) {
+      close(gate[1]);
+      char byte;
+      while (read(gate[0], &byte, 1) < 0 && errno == EINTR) {
+      }
+      int code = 99;
+      try {
+        code = job();
+      } catch (...) {
+        code = 98;
+      }
+      _exit(code);
+    }
+    children.push_back(child);
+  }
+  close(gate[0]);
+  close(gate[1]);  // opens the gate
+  return children;
+}
+
+// Waits for every child; returns the exit codes (or 128 + signal).
+std::vector<int> WaitForAll(const std::vector<pid_t>& children) {
+  std::vector<int> codes;
+  for (pid_t child : children) {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  }
+  return codes;
+}
+
+std::vector<int> RunProcesses(int count, const std::function<int(int index)>& work) {
+  std::vector<std::function<int()>> jobs;
+  for (int i = 0; i < count; ++i) jobs.push_back([&work, i] { return work(i); });
+  return WaitForAll(StartProcesses(jobs));
+}
+
+// Record 39 of TIME.DAT lies across the first 4096-byte page boundary of the file (bytes 4066 to
+// 4172), where an unguarded reader can see one half old and one half new.
+constexpr int64_t kStraddlingRecord = 39;
+
+// A user record whose every field, reserved bytes included, follows from (writer, serial), so that a
+// record made of two different writes cannot pass for one.
+UserRecord Pattern(int writer, int serial) {
+  UserRecord record = NewUserRecord("W" + std::to_string(writer) + " S" + std::to_string(serial), "LEVEL");
+  int16_t base = static_cast<int16_t>(writer * 1000 + serial % 1000);
+  record.bankedKilobytes = base;
+  record.downloadsWithdrawnToday = static_cast<int16_t>(base + 1);
+  record.overrides.maxBalance = static_cast<int16_t>(base + 2);
+  record.bankBalance = static_cast<int16_t>(base + 3);
+  record.withdrawnToday = static_cast<int16_t>(base + 4);
+  record.triviaAttemptsToday = static_cast<int16_t>(base + 5);
+  record.handOverEndMoment = writer * 100000 + serial;
+  for (size_t i = 0; i < record.reserved98.size(); ++i) record.reserved98[i] = static_cast<uint8_t>(base + i);
+  record.reserved95 = {static_cast<uint8_t>(writer), static_cast<uint8_t>(serial)};
+  return DecodeUserRecord(EncodeUserRecord(record));
+}
+
+// True when `record` is exactly some Pattern(writer, serial).
+bool IsWholePattern(const UserRecord& record) {
+  int writer = -1;
+  int serial = -1;
+  if (std::sscanf(record.name.c_str(), "W%d S%d", &writer, &serial) != 2) return false;
+  return record == Pattern(writer, serial);
+}
+
+void FillUsers(const std::string& dir, int count) {
+  UserDatabase users = UserDatabase::Open(dir);
+  for (int i = 1; i <= count; ++i) users.CreateUserRecord("FILLER " + std::to_string(i), "NORMAL");
+}
+
+TEST(Concurrency, SixteenProcessesAddingToOneTotalLoseNothing) {
+  ScratchDir dir;
+  MasterFile::Open(dir.path()).SetUpMasterFile("0");
+  std::vector<int> codes = RunProcesses(16, [&](int) {
+    MasterFile master = MasterFile::Open(dir.path());
+    for (int i = 0; i < 500; ++i) master.AddToMasterItem(kMasterDoorUses, 1);
+    return 0;
+  });
+  EXPECT_EQ(codes, std::vector<int>(16, 0));
+  EXPECT_EQ(MasterFile::Open(dir.path()).ReadMasterItem(kMasterDoorUses), " 8000");
+}
+
+TEST(Concurrency, NodesStartingAtOnceSetTheMasterFileUpOnce) {
+  ScratchDir dir;
+  std::vector<int> codes = RunProcesses(8, [&](int) {
+    MasterFile master = MasterFile::Open(dir.path());
+    master.SetUpMasterFile(" 25");
+    master.AddToMasterItem(kMasterDoorUses, 1);  // lost if a later start rebuilt the file again
+    return 0;
+  });
+  EXPECT_EQ(codes, std::vector<int>(8, 0));
+  MasterFile master = MasterFile::Open(dir.path());
+  EXPECT_EQ(master.ReadMasterItem(kMasterDoorUses), " 8");
+  EXPECT_EQ(master.ReadMasterItem(kMasterRafflePot), " 25");
+  EXPECT_EQ(master.file().Length(), 800);
+}
+
+TEST(Concurrency, SixteenProcessesCreatingUsersGetDistinctWholeRecords) {
+  ScratchDir dir;
+  std::vector<int> codes = RunProcesses(16, [&](int process) {
+    UserDatabase users = UserDatabase::Open(dir.path());
+    std::set<int64_t> mine;
+    for (int i = 0; i < 50; ++i) {
+      int64_t number =
+          users.CreateUserRecord("P" + std::to_string(process) + " U" + std::to_string(i), "NORMAL");
+      if (!mine.insert(number).second) return 1;
+    }
+    return 0;
+  });
+  EXPECT_EQ(codes, std::vector<int>(16, 0));
+  UserDatabase users = UserDatabase::Open(dir.path());
+  EXPECT_EQ(users.UserRecordCount(), 800);
+  EXPECT_EQ(testing::FileBytes(dir.File("TIME.DAT")).size(), 800u * kUserRecordSize);
+  std::set<std::string> names;
+  int broken = 0;
+  users.ScanUserRecords([&](int64_t, const UserRecord& record) {
+    names.insert(record.name);
+    if (record != NewUserRecord(record.name, "NORMAL")) ++broken;
+    return true;
+  });
+  EXPECT_EQ(names.size(), 800u);
+  EXPECT_EQ(broken, 0);
+  EXPECT_EQ(users.FindUserByName("p15 u49").has_value(), true);
+}
+
+TEST(Concurrency, PrizesAddedAtOnceNeverShareASlot) {
+  ScratchDir dir;
+  {
+    PrizeFile prizes = PrizeFile::Open(dir.path());
+    for (int i = 0; i < 10; ++i) prizes.AddPrize({"OLD", 1, 0, 0, kPrizeOneTime, "PRIZE1", 0});
+    for (int64_t slot : {2, 5, 9}) prizes.ClearPrize(slot);  // free slots to be shared out
+  }
+  std::vector<int> codes = RunProcesses(8, [&](int process) {
+    PrizeFile prizes = PrizeFile::Open(dir.path());
+    for (int i = 0; i < 20; ++i)
+      prizes.AddPrize(
+          {"P" + std::to_string(process) + " " + std::to_string(i), 1, 0, 0, kPrizeOneTime, "PRIZE1", 0});
+    return 0;
+  });
+  EXPECT_EQ(codes, std::vector<int>(8, 0));
+  PrizeFile prizes = PrizeFile::Open(dir.path());
+  EXPECT_EQ(prizes.PrizeRecordCount(), 10 + 160 - 3);
+  std::set<std::string> users;
+  prizes.ScanPrizes([&](int64_t, const PrizeRecord& prize) {
+    if (prize.prizeUser.starts_with("P")) users.insert(prize.prizeUser);
+    return true;
+  });
+  EXPECT_EQ(users.size(), 160u);
+}
+
+TEST(Concurrency, RecordRewrittenByManyProcessesIsNeverSeenTorn) {
+  ScratchDir dir;
+  FillUsers(dir.path(), 40);
+  UserDatabase::Open(dir.path()).WriteUserRecord(kStraddlingRecord, Pattern(0, 0));
+  std::vector<std::function<int()>> jobs;
+  for (int writer = 1; writer <= 4; ++writer)
+    jobs.push_back([&, writer] {
+      UserDatabase users = UserDatabase::Open(dir.path());
+      for (int serial = 1; serial <= 1500; ++serial)
+        users.WriteUserRecord(kStraddlingRecord, Pattern(writer, serial));
+      return 0;
+    });
+  for (int reader = 0; reader < 4; ++reader)
+    jobs.push_back([&] {
+      UserDatabase users = UserDatabase::Open(dir.path());
+      for (int i = 0; i < 1500; ++i)
+        if (!IsWholePattern(users.ReadUserRecord(kStraddlingRecord))) return 1;
+      // A scan in blocks sees it whole too.
+      bool whole = true;
+      users.ScanUserRecords([&](int64_t number, const UserRecord& record) {
+        if (number == kStraddlingRecord) whole = IsWholePattern(record);
+        return number < kStraddlingRecord;
+      });
+      return whole ? 0 : 2;
+    });
+  EXPECT_EQ(WaitForAll(StartProcesses(jobs)), std::vector<int>(8, 0));
+  EXPECT_TRUE(IsWholePattern(UserDatabase::Open(dir.path()).ReadUserRecord(kStraddlingRecord)));
+}
+
+TEST(Concurrency, RereadAndRewriteOfOneUserByManyProcessesLosesNothing) {
+  ScratchDir dir;
+  FillUsers(dir.path(), 40);
+  std::vector<int> codes = RunProcesses(8, [&](int) {
+    UserDatabase users = UserDatabase::Open(dir.path());
+    for (int i = 0; i < 250; ++i) {
+      UserRecord seen = users.UpdateUserRecord(kStraddlingRecord, [](UserRecord& record) {
+        ++record.bankBalance;
+        ++record.withdrawnToday;
+      });
+      if (seen.bankBalance != seen.withdrawnToday) return 1;
+    }
+    // The same cycle held by hand across separate read and write calls.
+    for (int i = 0; i < 50; ++i) {
+      RecordLock held = users.LockUserRecord(kStraddlingRecord);
+      UserRecord record = users.ReadUserRecord(kStraddlingRecord);
+      ++record.bankBalance;
+      ++record.withdrawnToday;
+      users.WriteUserRecord(kStraddlingRecord, record);
+    }
+    return 0;
+  });
+  EXPECT_EQ(codes, std::vector<int>(8, 0));
+  UserRecord record = UserDatabase::Open(dir.path()).ReadUserRecord(kStraddlingRecord);
+  EXPECT_EQ(record.bankBalance, 8 * 300);
+  EXPECT_EQ(record.withdrawnToday, 8 * 300);
+  EXPECT_EQ(record.name, FixedText("FILLER 39", kUserNameWidth));
+}
+
+TEST(Concurrency, MultiStepHoldExcludesOtherNodesUntilItEnds) {
+  ScratchDir dir;
+  MasterFile::Open(dir.path()).SetUpMasterFile(" 10");
+  std::string path = dir.File("MUMASTER.DAT");
+  MasterFile master = MasterFile::Open(dir.path());
+  {
+    RecordLock draw = master.LockMasterItems(kMasterRafflePot);
+    std::string pot = master.ReadMasterItem(kMasterRafflePot);
+    master.WriteMasterItem(kMasterRafflePot, AddToNumberText(pot, 1));  // inner steps keep the hold
+    master.AddToMasterItem(kMasterRafflePot, 1);
+    EXPECT_FALSE(RangeIsFree(path, 0, 40));
+    EXPECT_TRUE(RangeIsFree(path, 40, 80));
+    // Another node's ticket waits for the draw to end, then adds to its result.
+    std::vector<pid_t> other = StartProcesses({[&] {
+      MasterFile::Open(dir.path()).AddToMasterItem(kMasterRafflePot, 100);
+      return 0;
+    }});
+    master.WriteMasterItem(kMasterRafflePot, " 1");
+    EXPECT_FALSE(RangeIsFree(path, 0, 40));
+    draw.Release();
+    EXPECT_EQ(WaitForAll(other), std::vector<int>{0});
+  }
+  EXPECT_EQ(master.ReadMasterItem(kMasterRafflePot), " 101");
+  EXPECT_TRUE(RangeIsFree(path, 0, kEndOfAnyFile));
+}
+
+TEST(Concurrency, KilledHolderFreesItsLockAtOnce) {
+  ScratchDir dir;
+  MasterFile::Open(dir.path()).SetUpMasterFile(" 10");
+  std::string path = dir.File("MUMASTER.DAT");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  std::vector<pid_t> holder = StartProcesses({[&] {
+    MasterFile master = MasterFile::Open(dir.path());
+    RecordLock draw = master.LockMasterItems(kMasterRafflePot, 13);
+    master.AddToMasterItem(12, 5);
+    if (write(ready[1], "x", 1) != 1) return 1;
+    for (;;) pause();
+  }});
+  close(ready[1]);
+  char byte;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  close(ready[0]);
+  EXPECT_FALSE(RangeIsFree(path, 0, 13 * 40));
+  kill(holder[0], SIGKILL);
+  EXPECT_EQ(WaitForAll(holder), std::vector<int>{128 + SIGKILL});
+  EXPECT_TRUE(RangeIsFree(path, 0, kEndOfAnyFile));
+  MasterFile master = MasterFile::Open(dir.path());
+  EXPECT_EQ(master.AddToMasterItem(12, 1), " 6");
+}
+
+TEST(Concurrency, ProcessesKilledInTheMiddleOfUpdatesLeaveEveryRecordWhole) {
+  ScratchDir dir;
+  FillUsers(dir.path(), 40);
+  MasterFile::Open(dir.path()).SetUpMasterFile("0");
+  int progress[2];
+  ASSERT_EQ(pipe(progress), 0);
+  const int kProcesses = 4;
+  const int kReportEvery = 100;
+  std::vector<std::function<int()>> jobs(kProcesses, [&] {
+    close(progress[0]);
+    UserDatabase users = UserDatabase::Open(dir.path());
+    MasterFile master = MasterFile::Open(dir.path());
+    for (long i = 1;; ++i) {
+      master.AddToMasterItem(kMasterDoorUses, 1);
+      users.UpdateUserRecord(kStraddlingRecord, [](UserRecord& record) {
+        ++record.bankBalance;
+        ++record.triviaAttemptsToday;
+        ++record.handOverEndMoment;
+      });
+      if (i % kReportEvery == 0 && write(progress[1], "x", 1) != 1) return 1;
+    }
+  });
+  std::vector<pid_t> children = StartProcesses(jobs);
+  close(progress[1]);
+  // Let the children do some hundreds of updates, then kill them wherever they are.
+  int reports = 0;
+  char byte;
+  while (reports < 2 * kProcesses && read(progress[0], &byte, 1) == 1) ++reports;
+  for (pid_t child : children) kill(child, SIGKILL);
+  EXPECT_EQ(WaitForAll(children), std::vector<int>(kProcesses, 128 + SIGKILL));
+  close(progress[0]);
+
+  EXPECT_TRUE(RangeIsFree(dir.File("TIME.DAT"), 0, kEndOfAnyFile));
+  EXPECT_TRUE(RangeIsFree(dir.File("MUMASTER.DAT"), 0, kEndOfAnyFile));
+  MasterFile master = MasterFile::Open(dir.path());
+  std::string total = master.ReadMasterItem(kMasterDoorUses);
+  double uses = ParseNumber(total);
+  EXPECT_EQ(total, NumberText(static_cast<long long>(uses)));
+  EXPECT_GE(uses, reports * kReportEvery);
+  UserRecord record = UserDatabase::Open(dir.path()).ReadUserRecord(kStraddlingRecord);
+  EXPECT_EQ(record.name, FixedText("FILLER 39", kUserNameWidth));
+  EXPECT_EQ(record.bankBalance, record.triviaAttemptsToday);
+  EXPECT_EQ(record.bankBalance, record.handOverEndMoment);
+  // Each child is at most one step behind in one file or the other.
+  EXPECT_LE(std::abs(record.bankBalance - uses), kProcesses);
+  EXPECT_EQ(master.AddToMasterItem(kMasterDoorUses, 1), NumberText(static_cast<long long>(uses) + 1));
+}
+
+}  // namespace
+}  // namespace minutary
