@@ -202,8 +202,9 @@ TEST_F(InputTest, CarrierLossEndsAWait) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptedLine lost;
+    CountingLine bounded(lost);
     FakeClock still(kToday, kTenInTheMorning);
-    Terminal term(lost, console, still);
+    Terminal term(bounded, console, still);
     lost.SetCarrierMode(c.carrierMode);
     lost.onWait = [&](int) { lost.SetCarrier(false); };
     try {

@@ -143,10 +143,10 @@ TEST_F(OutputTest, TypedAheadMenuKeyBecomesTheHotKeyAndStopsTheDrawing) {
     const char* hotKey;
     bool stopped;
   } cases[] = {
-      {"2", "2", true},
+      {"2x", "2", true},  // the rest of the caller's typing is discarded
       {"q", "q", true},   // compared upper-cased; the menu upper-cases it when it takes it
       {"~", "~", true},   // a switched-off position still counts as a key
-      {"x", "", false},   // not allowed: swallowed, the drawing goes on
+      {"xy", "", false},  // not allowed: swallowed one per line, the drawing goes on
       {"\r", "", false},  // Enter is not among this menu's keys
   };
   for (const Case& c : cases) {

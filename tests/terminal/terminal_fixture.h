@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -16,9 +17,12 @@
 namespace minutary {
 
 // Passes everything on to a ScriptedLine and counts the sends, to show how many writes a line costs.
+// It also ends a wait loop that keeps waiting on a line that answers at once (a spin) with an error,
+// where the ScriptedLine itself would go on answering kHangUp for ever.
 class CountingLine final : public Line {
  public:
   explicit CountingLine(ScriptedLine& inner) : inner_(inner) {}
+  static constexpr int kMostWaits = 1000;
   int sends() const { return sends_; }
 
   void OpenPort(int port, int irq, int f1, int f2, int32_t speed, int handshake) override {
@@ -35,11 +39,15 @@ class CountingLine final : public Line {
   int CarrierLost() override { return inner_.CarrierLost(); }
   void SetCarrierMode(int mode) override { inner_.SetCarrierMode(mode); }
   void DtrControl(int flag) override { inner_.DtrControl(flag); }
-  WaitResult WaitForInput(int extraFd, int timeoutMs) override { return inner_.WaitForInput(extraFd, timeoutMs); }
+  WaitResult WaitForInput(int extraFd, int timeoutMs) override {
+    if (++waits_ > kMostWaits) throw std::logic_error("the code under test keeps waiting on a line that answers at once");
+    return inner_.WaitForInput(extraFd, timeoutMs);
+  }
 
  private:
   ScriptedLine& inner_;
   int sends_ = 0;
+  int waits_ = 0;
 };
 
 class TerminalTest : public ::testing::Test {
