@@ -1,6 +1,8 @@
 #include "door/visit/visit_log.h"
 
+#include "common/errors/failure.h"
 #include "common/files/dos_files.h"
+#include "common/text/numbers.h"
 
 namespace minutary {
 namespace {
@@ -15,7 +17,45 @@ std::string BaseName(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+// A number written without blanks, as the node directory writes the node number.
+std::string NumberWithoutBlanks(double value) {
+  std::string text = RealText(static_cast<float>(value));
+  if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  return text;
+}
+
 }  // namespace
+
+VisitLogFile HostActivityLog(std::string_view homeDir, double nodeNumber) {
+  std::string digits = "000" + NumberWithoutBlanks(nodeNumber);
+  std::string extension = digits.substr(digits.size() - 3);
+  std::string fileName = "ACTIVITY." + extension;
+  return VisitLogFile{std::string(homeDir) + fileName, JoinPath(homeDir, fileName)};
+}
+
+std::optional<VisitLogFile> ChooseVisitLog(const Visit& visit) {
+  const std::string& setting = visit.config.Line(4);
+  if (setting == kNoVisitLog || visit.IsLocalVisit()) return std::nullopt;
+  if (setting == kDoorVisitLog) return VisitLogFile{kDoorVisitLog, JoinPath(visit.doorDirectory, kDoorVisitLog)};
+  if (setting == kHostActivityLog) return HostActivityLog(visit.config.Line(12), visit.nodeNumber);
+  // Any other text names no file at all; the report names what the line says, so that the sysop
+  // sees which setting is wrong.
+  throw Failure(kErrorBadFileName, "LOG:" + setting, "configuration line 4 names no visit log");
+}
+
+void OpenVisitLog(Visit& visit) {
+  if (visit.config.Line(4) == kNoVisitLog || visit.IsLocalVisit()) return;
+  visit.currentFileName = "LOG:" + visit.config.Line(4);
+  std::optional<VisitLogFile> log = ChooseVisitLog(visit);
+  visit.currentFileName = "LOG:" + log->name;
+  // Appending nothing opens the file (making it when missing), so that a log that cannot be written
+  // fails here, before the caller's record is touched.
+  AppendToFile(log->path, "", visit.currentFileName);
+  visit.logFileName = log->path;
+  visit.loggingFlag = 1;
+  AppendVisitLog(visit, VisitLogLead(visit) + " entered Minutary at " + visit.clock.TimeText() + " on " +
+                            visit.clock.DateText());
+}
 
 std::string VisitLogLead(const Visit& visit) {
   return "      * " + std::string(WithoutTrailingBlanks(visit.callerName));
@@ -25,6 +65,7 @@ void AppendVisitLog(Visit& visit, std::string_view line) {
   if (visit.loggingFlag != 1) return;
   std::string text(line);
   text += "\r\n";
+  // One write per line with O_APPEND: lines of several nodes sharing one log never mix.
   AppendToFile(visit.logFileName, text, "LOG:" + BaseName(visit.logFileName));
 }
 

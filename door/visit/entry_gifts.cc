@@ -1,0 +1,11 @@
+#include "door/visit/entry_gifts.h"
+
+namespace minutary {
+
+// No prizes are handed out yet: the prize file's hand-out comes with the entry prizes.
+void EnterPrizes(Visit&) {}
+
+// No birthday gift is given yet: it comes with the entry prizes.
+void BirthdayGift(Visit&) {}
+
+}  // namespace minutary

@@ -1,0 +1,117 @@
+#include "door/visit/welcome_screen.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "door/terminal/input.h"
+#include "door/terminal/output.h"
+
+namespace minutary {
+
+const std::array<const char*, 3> kCreditLines = {
+    "   A time bank door for Wildcat!",
+    "  Bank minutes, play for more, or",
+    "   give some time to a friend.",
+};
+
+namespace {
+
+constexpr char kShade = '\xB1';  // 177
+constexpr char kBoxTopLeft = '\xC9';
+constexpr char kBoxHorizontal = '\xCD';
+constexpr char kBoxTopRight = '\xBB';
+constexpr char kBoxVertical = '\xBA';
+constexpr char kBoxBottomLeft = '\xC8';
+constexpr char kBoxBottomRight = '\xBC';
+
+constexpr size_t kNameIndent = 14;
+constexpr size_t kBoxIndent = 20;
+constexpr size_t kBoxInnerWidth = 38;
+constexpr size_t kBlanksBeforeKeyPrompt = 23;
+
+// The letters of the large name, '#' where a shaded cell goes.
+struct Glyph {
+  char letter;
+  std::array<std::string_view, kLargeNameRows> rows;
+};
+
+constexpr std::array<Glyph, 8> kLargeLetters = {{
+    {'M', {"#   #", "## ##", "# # #", "#   #", "#   #"}},
+    {'I', {"###", " # ", " # ", " # ", "###"}},
+    {'N', {"#   #", "##  #", "# # #", "#  ##", "#   #"}},
+    {'U', {"#   #", "#   #", "#   #", "#   #", " ### "}},
+    {'T', {"#####", "  #  ", "  #  ", "  #  ", "  #  "}},
+    {'A', {" ### ", "#   #", "#####", "#   #", "#   #"}},
+    {'R', {"#### ", "#   #", "#### ", "#  # ", "#   #"}},
+    {'Y', {"#   #", " # # ", "  #  ", "  #  ", "  #  "}},
+}};
+
+void PrintColouredLine(Visit& visit, const std::string& text, void (*print)(Terminal&)) {
+  visit.messageLine = text;
+  print(visit);
+  PrintLine(visit);
+}
+
+void PrintPlainLine(Visit& visit, const std::string& text) {
+  visit.messageLine = text;
+  PrintLine(visit);
+}
+
+void ShowGraphicWelcome(Visit& visit) {
+  for (const std::string& row : LargeProgramName()) PrintColouredLine(visit, row, PrintBlue);
+  for (const std::string& row : CreditBoxRows()) PrintColouredLine(visit, row, PrintYellow);
+  visit.outputState = kOutputPrompt;
+  PrintPlainLine(visit, "");
+  visit.messageLine = std::string(kBlanksBeforeKeyPrompt, ' ');
+  PrintWhite(visit);
+}
+
+void ShowPlainWelcome(Visit& visit) {
+  PrintPlainLine(visit, kWelcomeRule);
+  PrintPlainLine(visit, "      Welcome to Minutary!");
+  PrintPlainLine(visit, kWelcomeRule);
+  for (const char* line : kCreditLines) PrintPlainLine(visit, line);
+  PrintPlainLine(visit, "*To turn IBM graphics on Selection*");
+  PrintPlainLine(visit, "** Option {M} from the next menu.**");
+  PrintPlainLine(visit, kWelcomeRule);
+}
+
+}  // namespace
+
+std::array<std::string, kLargeNameRows> LargeProgramName() {
+  std::array<std::string, kLargeNameRows> rows;
+  for (int r = 0; r < kLargeNameRows; ++r) {
+    std::string row(kNameIndent, ' ');
+    for (size_t i = 0; i < kLargeLetters.size(); ++i) {
+      if (i > 0) row += "  ";
+      for (char cell : kLargeLetters[i].rows[static_cast<size_t>(r)]) row += cell == '#' ? kShade : ' ';
+    }
+    row.erase(row.find_last_not_of(' ') + 1);
+    rows[static_cast<size_t>(r)] = std::move(row);
+  }
+  return rows;
+}
+
+std::array<std::string, kCreditLines.size() + 2> CreditBoxRows() {
+  std::array<std::string, kCreditLines.size() + 2> rows;
+  const std::string indent(kBoxIndent, ' ');
+  rows.front() = indent + kBoxTopLeft + std::string(kBoxInnerWidth, kBoxHorizontal) + kBoxTopRight;
+  for (size_t i = 0; i < kCreditLines.size(); ++i) {
+    std::string inner = kCreditLines[i];
+    inner.resize(std::max(inner.size(), kBoxInnerWidth), ' ');
+    rows[i + 1] = indent + kBoxVertical + inner + kBoxVertical;
+  }
+  rows.back() = indent + kBoxBottomLeft + std::string(kBoxInnerWidth, kBoxHorizontal) + kBoxBottomRight;
+  return rows;
+}
+
+void ShowWelcomeScreen(Visit& visit) {
+  NewScreen(visit);
+  if (visit.graphicMenus == 'Y')
+    ShowGraphicWelcome(visit);
+  else
+    ShowPlainWelcome(visit);
+  PressAnyKey(visit);
+}
+
+}  // namespace minutary
