@@ -51,6 +51,13 @@ struct DoorRun {
   std::string binary = DoorBinary();
 };
 
+// A run with the tail "LOCAL".
+inline DoorRun LocalDoorRun() {
+  DoorRun run;
+  run.tail = "LOCAL";
+  return run;
+}
+
 class ScriptedCaller {
  public:
   explicit ScriptedCaller(const DoorFixture& door, DoorRun run = {});
@@ -79,7 +86,7 @@ class ScriptedCaller {
 
 class LocalScreenDoor {
  public:
-  explicit LocalScreenDoor(const DoorFixture& door, DoorRun run = {.tail = "LOCAL"});
+  explicit LocalScreenDoor(const DoorFixture& door, DoorRun run = LocalDoorRun());
 
   // Keys typed at the local keyboard.
   void Type(std::string_view keys) { process_->line().Send(keys); }

@@ -1,0 +1,139 @@
+// The real door binary on a pseudo-terminal: as the caller sees it and as the sysop's local screen
+// shows it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "common/text/cp437.h"
+#include "door/visit/startup.h"
+#include "tests/support/door_fixture.h"
+#include "tests/support/pty_process.h"
+#include "tests/support/scripted_caller.h"
+
+namespace minutary {
+namespace {
+
+const char* const kReportLines[] = {
+    "Please notify SYSOP: Pgm failure in Minutary",
+    "Error Name:File not found",
+    "Error # 53 in line  0",
+    "Last Disk File Used Before Error: MINUTARY.CFG",
+    "« Closing the WILDCAT! Door and Returning to BBS -- Please Wait »",
+};
+
+// The three lines a failure leaves in MINUTARY.ERR, whatever the date and time.
+void ExpectErrorEntry(const std::vector<std::string>& log, size_t first, int number, const std::string& name,
+                      const std::string& fileName) {
+  ASSERT_GE(log.size(), first + 3);
+  const std::regex heading("Minutary ERROR " + std::to_string(number) +
+                           " at line 0 on [01][0-9]-[0-3][0-9]-[0-9]{4} at [0-2][0-9]:[0-5][0-9]:[0-5][0-9]");
+  EXPECT_TRUE(std::regex_match(log[first], heading)) << log[first];
+  EXPECT_EQ(log[first + 1], "Error Name: " + name);
+  EXPECT_EQ(log[first + 2], "Last Disk File Used Before Error: " + fileName);
+}
+
+TEST(DoorProgram, RemoteStartUpShowsTheCallerNothing) {
+  DoorFixture door;
+  ScriptedCaller caller(door);
+  ExitStatus status = caller.WaitForExit();
+  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << caller.Stderr();
+  EXPECT_EQ(caller.Received(), "");
+  EXPECT_FALSE(door.FileExists("MINUTARY.ERR"));
+}
+
+TEST(DoorProgram, FailuresAreShownLocallyAndLoggedOnePerReport) {
+  DoorFixture door;
+  door.RemoveConfig();
+  {
+    LocalScreenDoor local(door);
+    ExitStatus status = local.WaitForExit();
+    EXPECT_TRUE(status.exited && status.code == 1) << status.Describe() << "\n" << local.Stderr();
+    std::unique_ptr<VtermScreen> screen = local.ScreenBeforeExit();
+    for (int row = 1; row <= 5; ++row)
+      EXPECT_EQ(screen->RowText(row), kReportLines[row - 1]) << screen->ScreenText();
+    EXPECT_EQ(screen->ColoursAt(5, 3), (VtermScreen::Colours{15, 0}));
+  }
+  std::vector<std::string> log = door.ReadLines("MINUTARY.ERR");
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[0], "Please give ALL information below when reporting bugs.");
+  ExpectErrorEntry(log, 1, 53, "File not found", "MINUTARY.CFG");
+  EXPECT_EQ(door.ReadFile("MINUTARY.ERR").find("\r\n"), log[0].size()) << "DOS line ends";
+
+  // A second failure, on a remote visit this time: three more lines and no second header.
+  door.SetConfigLine(1, "The Minute Mill BBS");
+  door.RemoveDropFile("DOOR.SYS");
+  ScriptedCaller caller(door);
+  ExitStatus status = caller.WaitForExit();
+  EXPECT_TRUE(status.exited && status.code == 1) << status.Describe();
+  EXPECT_EQ(caller.Received(), "") << "the caller's line is not open yet";
+  log = door.ReadLines("MINUTARY.ERR");
+  ASSERT_EQ(log.size(), 7u);
+  ExpectErrorEntry(log, 1, 53, "File not found", "MINUTARY.CFG");
+  ExpectErrorEntry(log, 4, 53, "File not found", "USERINFO,DOOR.SYS");
+}
+
+TEST(DoorProgram, FailingErrorTrapSaysSoOnStandardError) {
+  DoorFixture door;
+  door.RemoveConfig();
+  ASSERT_EQ(mkdir(door.PathOf("MINUTARY.ERR").c_str(), 0755), 0);
+  ScriptedCaller caller(door);
+  ExitStatus status = caller.WaitForExit();
+  EXPECT_TRUE(status.exited && status.code == 3) << status.Describe();
+  EXPECT_NE(caller.Stderr().find("Minutary: the error trap failed"), std::string::npos) << caller.Stderr();
+  EXPECT_EQ(caller.Received(), "");
+}
+
+TEST(DoorProgram, LocalVisitShowsTheBoxAndAsksForTheName) {
+  DoorFixture door;
+  LocalScreenDoor local(door);
+  ASSERT_TRUE(local.WaitForText("ENTER YOUR FULL NAME (First and Last) >")) << local.ScreenText();
+  std::array<std::string, 12> box = LocalBoxRows();
+  for (int row = 1; row <= 12; ++row)
+    EXPECT_EQ(local.screen().RowText(row), Cp437ToUtf8(box[static_cast<size_t>(row - 1)]))
+        << "row " << row << "\n" << local.ScreenText();
+  EXPECT_EQ(local.screen().ColoursAt(1, 1), (VtermScreen::Colours{15, 0}));
+  EXPECT_EQ(local.screen().RowText(13), "");
+  EXPECT_EQ(local.screen().RowText(14), "");
+  EXPECT_EQ(local.screen().RowText(15), "Just press [ENTER] to use Walter Brennan");
+  EXPECT_EQ(local.screen().RowText(16), "ENTER YOUR FULL NAME (First and Last) >");
+  local.Type("JOHN SMITH");
+  EXPECT_TRUE(local.WaitForText("ENTER YOUR FULL NAME (First and Last) >JOHN SMITH")) << local.ScreenText();
+}
+
+TEST(DoorProgram, HelpAndUnknownOptions) {
+  DoorFixture door;
+  {
+    PtyProcessOptions options;
+    options.argv = {DoorBinary(), "--help"};
+    options.workingDirectory = door.doorDir();
+    PtyProcess help(std::move(options));
+    ExitStatus status = help.WaitForExit(kDoorPatienceMs);
+    EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
+    const std::string& text = help.line().Received();
+    for (const char* piece : {"usage: minutary", "LOCAL", "REMOTE", "--line=stdio", "--line=DEVICE",
+                              "--console=tty", "--console=none", "WCNODEID"})
+      EXPECT_NE(text.find(piece), std::string::npos) << piece << " missing from\n" << text;
+  }
+  std::string errors = door.rootDir() + "/errors.txt";
+  PtyProcessOptions options;
+  options.argv = {DoorBinary(), "--colour=blue", "LOCAL"};
+  options.workingDirectory = door.doorDir();
+  options.stderrTo = PtyProcessOptions::Stderr::kFile;
+  options.stderrPath = errors;
+  PtyProcess wrong(std::move(options));
+  ExitStatus status = wrong.WaitForExit(kDoorPatienceMs);
+  EXPECT_TRUE(status.exited && status.code == 2) << status.Describe();
+  EXPECT_EQ(wrong.line().Received(), "");
+  std::ifstream in(errors);
+  std::string message((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(message, "minutary: unknown option --colour=blue\nTry 'minutary --help'.\n");
+  EXPECT_FALSE(door.FileExists("MINUTARY.ERR"));
+}
+
+}  // namespace
+}  // namespace minutary
