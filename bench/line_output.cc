@@ -114,8 +114,10 @@ int main(int argc, char** argv) {
   }
   line.ClosePort();
   std::printf("listing: %zu bytes in %zu lines, best of %d rounds\n", bytes, listing.size(), rounds);
-  std::printf("Line::SendString  %8.2f ms  %8.1f MB/s\n", bestLine * 1e3, static_cast<double>(bytes) / bestLine / 1e6);
-  std::printf("plain write(2)    %8.2f ms  %8.1f MB/s\n", bestPlain * 1e3, static_cast<double>(bytes) / bestPlain / 1e6);
+  std::printf("Line::SendString  %8.2f ms  %8.1f MB/s\n", bestLine * 1e3,
+              static_cast<double>(bytes) / bestLine / 1e6);
+  std::printf("plain write(2)    %8.2f ms  %8.1f MB/s\n", bestPlain * 1e3,
+              static_cast<double>(bytes) / bestPlain / 1e6);
   std::printf("ratio             %8.2f\n", bestLine / bestPlain);
   close(slave);
   close(master);

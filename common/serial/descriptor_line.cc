@@ -21,7 +21,9 @@ constexpr int kCarrierWatchMs = 250;
 // never stops sending cannot keep it busy.
 constexpr std::size_t kMostDiscarded = 64 * 1024;
 
-bool IsHangUpError(int err) { return err == EIO || err == EPIPE || err == ECONNRESET || err == ENXIO; }
+bool IsHangUpError(int err) {
+  return err == EIO || err == EPIPE || err == ECONNRESET || err == ENXIO;
+}
 
 int RemainingMs(std::chrono::steady_clock::time_point deadline) {
   auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());

@@ -17,8 +17,7 @@ class DescriptorLine : public Line {
   DescriptorLine(const DescriptorLine&) = delete;
   DescriptorLine& operator=(const DescriptorLine&) = delete;
 
-  void OpenPort(int port, int interruptLine, int format1, int format2, int32_t speed,
-                int handshake) final;
+  void OpenPort(int port, int interruptLine, int format1, int format2, int32_t speed, int handshake) final;
   void ClosePort() final;
   void FlushInput() final;
   int CharWaiting() final;

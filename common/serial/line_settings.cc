@@ -4,8 +4,8 @@ namespace minutary {
 
 termios RawLineSettings(const termios& host) {
   termios raw = host;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
-                                        IXON | IXOFF | IXANY | INPCK | IUCLC | IMAXBEL);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON |
+                                        IXOFF | IXANY | INPCK | IUCLC | IMAXBEL);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
@@ -18,10 +18,10 @@ termios RawLineSettings(const termios& host) {
 termios SerialLineSettings(const termios& host, int handshake) {
   termios settings = RawLineSettings(host);
   settings.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS);
-  const bool software = handshake == kHandshakeXonXoff ||
-                        (handshake != kHandshakeNone && handshake != kHandshakeRtsCts);
-  const bool hardware = handshake == kHandshakeRtsCts ||
-                        (handshake != kHandshakeNone && handshake != kHandshakeXonXoff);
+  const bool software =
+      handshake == kHandshakeXonXoff || (handshake != kHandshakeNone && handshake != kHandshakeRtsCts);
+  const bool hardware =
+      handshake == kHandshakeRtsCts || (handshake != kHandshakeNone && handshake != kHandshakeXonXoff);
   if (software) settings.c_iflag |= IXON | IXOFF;
   if (hardware) settings.c_cflag |= CRTSCTS;
   return settings;

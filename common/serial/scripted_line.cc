@@ -10,7 +10,9 @@ namespace minutary {
 
 ScriptedLine::ScriptedLine(bool inUse) : inUse_(inUse) {}
 
-void ScriptedLine::Feed(std::string_view bytes) { waiting_.insert(waiting_.end(), bytes.begin(), bytes.end()); }
+void ScriptedLine::Feed(std::string_view bytes) {
+  waiting_.insert(waiting_.end(), bytes.begin(), bytes.end());
+}
 
 void ScriptedLine::FeedLater(std::string_view chunk) {
   if (!chunk.empty()) later_.emplace_back(chunk);
@@ -69,7 +71,9 @@ void ScriptedLine::SendString(std::string_view bytes) {
   output_.append(bytes);
 }
 
-int ScriptedLine::CarrierLost() { return Lost() ? 1 : 0; }
+int ScriptedLine::CarrierLost() {
+  return Lost() ? 1 : 0;
+}
 
 void ScriptedLine::SetCarrierMode(int mode) {
   carrierMode_ = mode == kCarrierModeIgnore ? kCarrierModeIgnore : kCarrierModeSignal;

@@ -70,8 +70,7 @@ class ScriptedLine final : public Line {
   // The time-out of every WaitForInput, in order.
   const std::vector<int>& waitTimeouts() const { return waitTimeouts_; }
 
-  void OpenPort(int port, int interruptLine, int format1, int format2, int32_t speed,
-                int handshake) override;
+  void OpenPort(int port, int interruptLine, int format1, int format2, int32_t speed, int handshake) override;
   void ClosePort() override;
   void FlushInput() override;
   int CharWaiting() override;

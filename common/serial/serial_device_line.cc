@@ -17,7 +17,9 @@ SerialDeviceLine::SerialDeviceLine(EnvironmentLookup environment)
 SerialDeviceLine::SerialDeviceLine(std::string devicePath)
     : DescriptorLine(devicePath), fixedPath_(std::move(devicePath)) {}
 
-SerialDeviceLine::~SerialDeviceLine() { CloseQuietly(); }
+SerialDeviceLine::~SerialDeviceLine() {
+  CloseQuietly();
+}
 
 void SerialDeviceLine::Attach(int port, int handshake) {
   const std::string path = fixedPath_ ? *fixedPath_ : ComPortDevice(port, environment_);

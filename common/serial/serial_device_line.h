@@ -3,10 +3,10 @@
 // set it, the handshake of OpenPort, carrier detect and DTR through the modem-control lines. On a
 // device without modem-control lines (a pseudo-terminal) the carrier is lost only when the far end
 // hangs up, and dropping DTR closes the device instead.
+#include <termios.h>
+
 #include <optional>
 #include <string>
-
-#include <termios.h>
 
 #include "common/serial/com_port.h"
 #include "common/serial/descriptor_line.h"

@@ -33,7 +33,9 @@ StdioLine::StdioLine(int inFd, int outFd)
       inFd_(inFd),
       outFd_(outFd) {}
 
-StdioLine::~StdioLine() { CloseQuietly(); }
+StdioLine::~StdioLine() {
+  CloseQuietly();
+}
 
 void StdioLine::MakeRaw(int fd) {
   termios host{};

@@ -3,10 +3,10 @@
 // caller through a pseudo-terminal or a socket pair. A terminal is put in raw mode while the port is
 // open and given its settings back when it closes. The far end hanging up (or the stream ending) is
 // the carrier loss, whether or not the terminal is the program's controlling terminal.
+#include <termios.h>
+
 #include <optional>
 #include <vector>
-
-#include <termios.h>
 
 #include "common/serial/descriptor_line.h"
 

@@ -1,8 +1,8 @@
 // Choosing the line: COM port devices, the --line= option, the line settings.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <map>
-
-#include <gtest/gtest.h>
 
 #include "common/serial/com_port.h"
 #include "common/serial/line_settings.h"
@@ -94,8 +94,8 @@ TEST(LineSettings, HandshakeKinds) {
   };
   termios host{};
   std::memset(&host, 0xFF, sizeof host);
-  for (const Case& c : {Case{0, false, false}, Case{1, true, false}, Case{2, false, true}, Case{3, true, true},
-                        Case{-1, true, true}, Case{255, true, true}}) {
+  for (const Case& c : {Case{0, false, false}, Case{1, true, false}, Case{2, false, true},
+                        Case{3, true, true}, Case{-1, true, true}, Case{255, true, true}}) {
     SCOPED_TRACE("handshake " + std::to_string(c.handshake));
     const termios t = SerialLineSettings(host, c.handshake);
     EXPECT_EQ((t.c_iflag & IXON) != 0, c.software);

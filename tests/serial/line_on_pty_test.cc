@@ -1,6 +1,7 @@
 // Both descriptor backends on a real pseudo-terminal: the stdio line on the slave's descriptor and
 // the serial-device line on the slave's path.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -8,8 +9,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "common/serial/carrier_lost_event.h"
 #include "common/serial/serial_device_line.h"
@@ -26,7 +25,9 @@ struct Backend {
   std::function<std::unique_ptr<Line>(PtyPair&)> make;
 };
 
-void PrintTo(const Backend& backend, std::ostream* out) { *out << backend.name; }
+void PrintTo(const Backend& backend, std::ostream* out) {
+  *out << backend.name;
+}
 
 const Backend kBackends[] = {
     {"Stdio", false, [](PtyPair& pty) { return std::make_unique<StdioLine>(pty.slave(), pty.slave()); }},

@@ -12,7 +12,8 @@ inline std::string ReceiveThrough(Line& line, std::size_t count, int timeoutMs) 
   std::string got;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (got.size() < count) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     WaitResult result = line.WaitForInput(-1, static_cast<int>(left.count()));
     if (result == WaitResult::kHangUp) break;

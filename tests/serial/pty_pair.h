@@ -83,7 +83,8 @@ class PtyPair {
         continue;
       }
       if (n == 0 || (n < 0 && errno == EIO)) break;
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) break;
       pollfd p{master_, POLLIN, 0};
       poll(&p, 1, static_cast<int>(left.count()));
@@ -100,7 +101,8 @@ class PtyPair {
       ssize_t n = read(master_, buffer.data(), buffer.size());
       if (n == 0 || (n < 0 && errno == EIO)) return true;
       if (n > 0) continue;
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return false;
       pollfd p{master_, POLLIN, 0};
       poll(&p, 1, static_cast<int>(left.count()));

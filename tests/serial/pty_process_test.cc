@@ -1,6 +1,7 @@
 // The pseudo-terminal harness that the whole-program tests are built on.
 #include "tests/support/pty_process.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -8,8 +9,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-
-#include <gtest/gtest.h>
 
 namespace minutary {
 namespace {
@@ -99,7 +98,8 @@ TEST_F(PtyProcessTest, StandardErrorGoesWhereAsked) {
   }
   {
     const std::string errors = (dir_ / "errors.txt").string();
-    PtyProcess program({.argv = Shell(script), .stderrTo = PtyProcessOptions::Stderr::kFile, .stderrPath = errors});
+    PtyProcess program(
+        {.argv = Shell(script), .stderrTo = PtyProcessOptions::Stderr::kFile, .stderrPath = errors});
     program.WaitForExit(20000);
     EXPECT_EQ(program.line().Received(), "out\r\n");
     EXPECT_EQ(ReadFile("errors.txt"), "err\n");
@@ -107,10 +107,11 @@ TEST_F(PtyProcessTest, StandardErrorGoesWhereAsked) {
 }
 
 TEST_F(PtyProcessTest, ExtraTerminalReachesTheProgramByPathAndDescriptor) {
-  PtyProcess program({.argv = Shell("echo screen >\"$LOCAL_SCREEN\"; echo three >&3; stty size <&3 >&3; echo line"),
-                      .rows = 25,
-                      .columns = 80,
-                      .extraTerminals = {"LOCAL_SCREEN"}});
+  PtyProcess program(
+      {.argv = Shell("echo screen >\"$LOCAL_SCREEN\"; echo three >&3; stty size <&3 >&3; echo line"),
+       .rows = 25,
+       .columns = 80,
+       .extraTerminals = {"LOCAL_SCREEN"}});
   EXPECT_TRUE(program.line().WaitFor("line", 20000));
   ExitStatus status = program.WaitForExit(20000);
   EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
@@ -120,7 +121,8 @@ TEST_F(PtyProcessTest, ExtraTerminalReachesTheProgramByPathAndDescriptor) {
 
 TEST_F(PtyProcessTest, ProgramThatCannotStartThrows) {
   EXPECT_THROW(PtyProcess({.argv = {"/nonexistent/minutary-program"}}), std::runtime_error);
-  EXPECT_THROW(PtyProcess({.argv = {"true"}, .workingDirectory = (dir_ / "missing").string()}), std::runtime_error);
+  EXPECT_THROW(PtyProcess({.argv = {"true"}, .workingDirectory = (dir_ / "missing").string()}),
+               std::runtime_error);
 }
 
 }  // namespace

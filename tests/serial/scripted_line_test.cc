@@ -1,9 +1,9 @@
 // The test double that the door's own tests drive the caller's line with.
 #include "common/serial/scripted_line.h"
 
-#include <stdexcept>
-
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include "common/serial/carrier_lost_event.h"
 

@@ -1,5 +1,8 @@
 // The serial-device line: handshake settings, COM port devices from the environment, a device that
 // cannot be opened, and a linked pseudo-terminal pair as a null-modem cable (socat).
+#include "common/serial/serial_device_line.h"
+
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -10,12 +13,9 @@
 #include <map>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "common/errors/failure.h"
 #include "common/serial/carrier_lost_event.h"
 #include "common/serial/line_settings.h"
-#include "common/serial/serial_device_line.h"
 #include "tests/serial/line_test_helpers.h"
 #include "tests/serial/pty_pair.h"
 #include "tests/support/pty_process.h"
@@ -66,7 +66,11 @@ TEST(SerialDeviceLine, DeviceThatCannotBeOpenedFailsNamingIt) {
     int port;
   };
   const Case cases[] = {
-      {"COM port", [&] { return std::make_unique<SerialDeviceLine>(FakeEnvironment({{"MINUTARY_COM3", missing}})); }, 3},
+      {"COM port",
+       [&] {
+         return std::make_unique<SerialDeviceLine>(FakeEnvironment({{"MINUTARY_COM3", missing}}));
+       },
+       3},
       {"device path", [&] { return std::make_unique<SerialDeviceLine>(missing); }, 1},
   };
   for (const Case& c : cases) {
@@ -93,8 +97,9 @@ class SocatCable : public testing::Test {
     std::filesystem::create_directories(dir_);
     doorEnd_ = (dir_ / "door").string();
     callerEnd_ = (dir_ / "caller").string();
-    socat_ = std::make_unique<PtyProcess>(PtyProcessOptions{
-        .argv = {"socat", "-d", "-d", "pty,raw,echo=0,link=" + doorEnd_, "pty,raw,echo=0,link=" + callerEnd_}});
+    socat_ = std::make_unique<PtyProcess>(
+        PtyProcessOptions{.argv = {"socat", "-d", "-d", "pty,raw,echo=0,link=" + doorEnd_,
+                                   "pty,raw,echo=0,link=" + callerEnd_}});
     ASSERT_TRUE(socat_->line().WaitFor("starting data transfer loop", 20000)) << socat_->line().Received();
     caller_ = open(callerEnd_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(caller_, 0);

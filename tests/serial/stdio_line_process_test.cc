@@ -1,6 +1,7 @@
 // The stdio line in a program of its own whose standard input and output are a pseudo-terminal that
 // is also its controlling terminal, as when a host runs the door for a caller. The test program
 // starts itself again as the stand-in door (chosen by an environment variable, before the tests run).
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -10,8 +11,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "common/serial/carrier_lost_event.h"
 #include "common/serial/hangup_signals.h"
@@ -25,7 +24,9 @@ namespace {
 constexpr const char* kRoleVariable = "MINUTARY_LINE_STAND_IN";
 constexpr const char* kReportVariable = "MINUTARY_LINE_REPORT";
 
-void Report(const char* path, const std::string& text) { std::ofstream(path) << text; }
+void Report(const char* path, const std::string& text) {
+  std::ofstream(path) << text;
+}
 
 // Echoes one copy of EveryByte() in raw mode, gives the terminal back, takes it again, and reports
 // what it sees when the caller hangs up.

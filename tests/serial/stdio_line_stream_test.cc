@@ -1,14 +1,13 @@
 // The stdio line on streams that are not terminals: a socket pair (one descriptor both ways) and a
 // pair of pipes (one each way), as a host without a pseudo-terminal would connect the caller.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "common/serial/carrier_lost_event.h"
 #include "common/serial/hangup_signals.h"
@@ -41,7 +40,9 @@ struct Stream {
 
 enum class Kind { kSocketPair, kPipes };
 
-void PrintTo(Kind kind, std::ostream* out) { *out << (kind == Kind::kSocketPair ? "socket pair" : "pipes"); }
+void PrintTo(Kind kind, std::ostream* out) {
+  *out << (kind == Kind::kSocketPair ? "socket pair" : "pipes");
+}
 
 void MakeStream(Kind kind, Stream& s) {
   if (kind == Kind::kSocketPair) {

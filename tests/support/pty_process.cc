@@ -106,7 +106,8 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
   auto fail = [errorPipe]() { FailInChild(errorPipe); };
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
-  for (int signal : {SIGPIPE, SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGCHLD, SIGWINCH}) sigaction(signal, &standard, nullptr);
+  for (int signal : {SIGPIPE, SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGCHLD, SIGWINCH})
+    sigaction(signal, &standard, nullptr);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -290,7 +291,8 @@ PtyProcess::PtyProcess(PtyProcessOptions options) {
   std::vector<int> extraSlaves(slaves.begin() + 1, slaves.end());
 
   pid_ = fork();
-  if (pid_ == 0) StartChild(options, slaves.front(), extraSlaves, stderrFd, errorPipe[1], argv.data(), envp.data());
+  if (pid_ == 0)
+    StartChild(options, slaves.front(), extraSlaves, stderrFd, errorPipe[1], argv.data(), envp.data());
   const int forkErr = errno;
   closeSlaves();
   if (stderrFd >= 0) close(stderrFd);

@@ -96,7 +96,7 @@ struct ExitStatus {
   bool timedOut = false;  // the program had not ended in time and was killed
   bool exited = false;    // it ended by itself with `code`
   int code = -1;
-  int signal = 0;         // it was ended by this signal
+  int signal = 0;  // it was ended by this signal
   // "exit 0", "signal 9", "timed out (killed)": for test messages.
   std::string Describe() const;
 };
