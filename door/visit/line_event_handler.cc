@@ -2,7 +2,8 @@
 
 #include "common/serial/line.h"
 #include "door/terminal/output.h"
-#include "door/visit/leaving.h"
+#include "door/visit/exit_path.h"
+#include "door/visit/return_to_bbs.h"
 #include "door/visit/visit_log.h"
 
 namespace minutary {
@@ -12,7 +13,7 @@ void LineEventHandler(Visit& visit, const LineEvent& event) {
   // the loss: the step that raised it cannot be resumed.
   if (visit.line.CarrierLost() != 0 || visit.logOffFlag == 1 ||
       event.reason() == LineEventReason::kCarrierLost || event.reason() == LineEventReason::kLogOff)
-    LineEventExitPath(visit);
+    TakeExitPath(visit);
   AppendVisitLog(visit, VisitLogLead(visit) + " kicked out of door due to non-activity.");
   visit.messageLine = kInactivityMessage;
   PrintLine(visit);

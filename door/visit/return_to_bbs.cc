@@ -1,0 +1,200 @@
+#include "door/visit/return_to_bbs.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+#include "common/dates/julian.h"
+#include "common/files/dos_files.h"
+#include "common/serial/line.h"
+#include "common/text/numbers.h"
+#include "door/features/bulletin.h"
+#include "door/terminal/output.h"
+#include "door/terminal/time_left.h"
+#include "door/visit/farewell.h"
+#include "door/visit/program_end.h"
+#include "door/visit/visit_log.h"
+
+namespace minutary {
+namespace {
+
+constexpr double kSecondsPerDay = 86400;
+constexpr double kLeastMinutesWithoutLoan = 2;
+constexpr int16_t kLoanMinutes = 2;
+constexpr int kBankTotalRecountLimit = 5;
+
+UserDatabase& CallerDatabase(Visit& visit) {
+  if (!visit.userDatabase) throw std::logic_error("the caller's record is loaded but TIME.DAT is not open");
+  return *visit.userDatabase;
+}
+
+MasterFile& DoorMasterFile(Visit& visit) {
+  if (!visit.masterFile) throw std::logic_error("the caller's record is loaded but MUMASTER.DAT is not open");
+  return *visit.masterFile;
+}
+
+void WriteCallerRecord(Visit& visit) {
+  CallerDatabase(visit).WriteUserRecord(visit.callerRecordNumber, visit.userRecord);
+}
+
+void PrintWhiteLine(Visit& visit, std::string text) {
+  visit.messageLine = std::move(text);
+  PrintWhite(visit);
+  PrintLine(visit);
+}
+
+// The visit end `seconds` from the clock's present moment, carried into tomorrow past midnight.
+VisitEnd EndInSeconds(const Clock& clock, double seconds) {
+  double day = Date2Julian(clock.DateText());
+  double second = clock.SecondsSinceMidnight() + seconds;
+  if (second > kSecondsPerDay) {
+    second -= kSecondsPerDay;
+    day += 1;
+  }
+  return VisitEnd{static_cast<float>(day), static_cast<float>(second)};
+}
+
+// A caller with less than 2 minutes left gets 181 seconds: from the bank when it holds 2 minutes or
+// more, else as a loan that leaves the balance 2 lower (a debt that a later admission collects).
+// Withdrawn today goes up by the 2 minutes taken from the bank and is not raised to 0 when it was
+// below.
+void GrantLeavingLoan(Visit& visit) {
+  if (ParseNumber(MinutesLeft(visit)) >= kLeastMinutesWithoutLoan) return;
+  UserRecord& record = visit.userRecord;
+  if (record.bankBalance >= kLoanMinutes) {
+    record.withdrawnToday = ToInt16(static_cast<double>(record.withdrawnToday) + kLoanMinutes);
+    record.bankBalance = ToInt16(static_cast<double>(record.bankBalance) - kLoanMinutes);
+    WriteCallerRecord(visit);
+    visit.visitEnd = EndInSeconds(visit.clock, kLoanSeconds);
+    PrintWhiteLine(visit, "2 Minutes Were Withdrawn from your time bank account & added to your time left.");
+    PauseOnLine(visit, kLoanPauseSeconds);
+  } else {
+    visit.visitEnd = EndInSeconds(visit.clock, kLoanSeconds);
+    PrintWhiteLine(visit, "You have been loaned 2 minutes to log off properly.");
+    PauseOnLine(visit, kLoanPauseSeconds);
+    record.bankBalance = ToInt16(static_cast<double>(record.bankBalance) - kLoanMinutes);
+    WriteCallerRecord(visit);
+  }
+}
+
+// The door-wide bank total for the bulletin: master item 11 read afresh, recounted from every user
+// record's positive balance and stored when it reads 5 or less. The item stays held from its read
+// to its write, so that a change another node makes meanwhile waits instead of being overwritten.
+double BankTotal(Visit& visit) {
+  MasterFile& master = DoorMasterFile(visit);
+  RecordLock held = master.LockMasterItems(kMasterBankTotal);
+  std::string stored = master.ReadMasterItem(kMasterBankTotal);
+  visit.masterItems.Set(kMasterBankTotal, stored);
+  const double total = ParseNumber(stored);
+  if (total > kBankTotalRecountLimit) return total;
+  long long sum = 0;
+  CallerDatabase(visit).ScanUserRecords([&sum](int64_t, const UserRecord& record) {
+    if (record.bankBalance > 0) sum += record.bankBalance;
+    return true;
+  });
+  master.WriteMasterItem(kMasterBankTotal, NumberText(sum), visit.masterItems);
+  return static_cast<double>(sum);
+}
+
+std::string BulletinPath(const Visit& visit) {
+  const std::string& line = visit.config.Line(13);
+  // A name without a directory is the door directory's, where the door runs.
+  if (!line.empty() && (line.front() == '/' || line.front() == '\\')) return line;
+  return JoinPath(visit.doorDirectory, line);
+}
+
+void WriteVisitBulletin(Visit& visit, double total, double userCount) {
+  std::vector<std::string> configLines(DoorConfig::kLastLine + 1);
+  for (int n = 0; n <= DoorConfig::kLastLine; ++n) configLines[static_cast<size_t>(n)] = visit.config.Line(n);
+  std::vector<std::string> items(kMasterItemCount + 1);
+  for (int n = 1; n <= kMasterItemCount; ++n) items[static_cast<size_t>(n)] = visit.masterItems.Item(n);
+  std::string nameField = visit.userRecord.name.substr(0, kUserNameWidth);
+  nameField.resize(kUserNameWidth, ' ');
+  visit.currentFileName = visit.config.Line(13);
+  WriteBulletins(BulletinPath(visit), BulletinFigures{&configLines, &items, nameField, total, userCount});
+}
+
+// The statistics bulletin named by configuration line 13. The master items are read afresh first,
+// so that the bulletin shows what other nodes changed during this visit.
+void RefreshBulletin(Visit& visit) {
+  if (visit.graphicMenus == 'Y') {
+    PrintLine(visit);
+    visit.messageLine = std::string(23, ' ') + "Writing Bulletins....";
+    PrintRed(visit);
+    PrintLine(visit);
+  }
+  visit.masterItems = DoorMasterFile(visit).ReadMasterItems();
+  const double total = BankTotal(visit);
+  UserDatabase& database = CallerDatabase(visit);
+  visit.userRecord = database.ReadUserRecord(visit.callerRecordNumber);
+  if (!visit.IsLocalVisit())
+    WriteVisitBulletin(visit, total, static_cast<double>(database.UserRecordCount()));
+}
+
+// The caller's new minutes left go back to the host in USERINFO.DAT (remote visits only).
+void HandBackToHost(Visit& visit) {
+  // A colour printer never ends its line, so the closing row stays open for "Click!!" to end.
+  if (visit.graphicMenus == 'Y') {
+    visit.messageLine = ". . . ";
+    PrintWhite(visit);
+  }
+  if (visit.IsLocalVisit()) return;
+  visit.drop.SetLine(7, LeavingTimeAndDate(visit.clock.TimeText(), visit.clock.DateText()));
+  visit.drop.SetLine(8, MinutesLeft(visit));
+  visit.currentFileName = kUserInfoFileName;
+  WriteBackUserInfo(visit.drop, visit.nodeDirectory);
+}
+
+}  // namespace
+
+std::string ExitLogLine(Visit& visit) {
+  return VisitLogLead(visit) + " exited Minutary at " + visit.clock.TimeText() + " with " +
+         MinutesLeft(visit) + " mins.";
+}
+
+void PauseOnLine(Visit& visit, double seconds) {
+  const double until = visit.clock.MonotonicSeconds() + seconds;
+  for (;;) {
+    const double left = until - visit.clock.MonotonicSeconds();
+    if (left <= 0) return;
+    const double ms = std::ceil(left * 1000);
+    const int timeoutMs = ms > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                               : static_cast<int>(std::max(1.0, ms));
+    switch (visit.line.WaitForInput(-1, timeoutMs)) {
+      case WaitResult::kHangUp: return;  // a dead line answers at once: waiting on it would spin
+      case WaitResult::kLineInput: visit.line.FlushInput(); break;
+      case WaitResult::kExtraInput:
+      case WaitResult::kTimeOut: break;
+    }
+  }
+}
+
+void ReturnToBbs(Visit& visit) {
+  if (visit.recordLoadedFlag != 1) ProgramEnd(visit, kExitVisitDone);
+  // Leaving reads nothing more from the caller, and a line that drops now must not start the exit
+  // over along the line event's exit path (the visit would be counted and the loan given twice):
+  // sends to a lost line are simply dropped from here on.
+  visit.line.SetCarrierMode(kCarrierModeIgnore);
+  visit.outputState = kOutputPrompt;
+
+  AppendVisitLog(visit, ExitLogLine(visit));
+  DoorMasterFile(visit).AddToMasterItem(kMasterDoorUses, 1, visit.masterItems);
+  visit.userRecord.lastOnDate = visit.clock.DateText();
+  WriteCallerRecord(visit);
+  GrantLeavingLoan(visit);
+
+  NewScreen(visit);
+  visit.outputState = kOutputPrompt;
+  ShowFarewell(visit);
+  if (visit.config.Line(13) != kNoBulletin) RefreshBulletin(visit);
+  visit.userDatabase.reset();
+
+  ShowClosingRow(visit);
+  HandBackToHost(visit);
+  ShowReturningScreen(visit);
+  ClearLocalStatusRows(visit.console);
+  ProgramEnd(visit, kExitVisitDone);
+}
+
+}  // namespace minutary
