@@ -144,8 +144,8 @@ void ShowNewAccountNotice(Visit& visit) {
   NewScreen(visit);
   PrintText(visit, "");
   PrintColouredLine(visit, "Welcome to MINUTARY! An account has been opened in your name.", PrintWhite);
-  PrintText(visit, "You may be deleted if you don't use Minutary at least once every " + visit.config.Line(8) +
-                       " days.");
+  PrintText(visit, "You may be deleted if you don't use Minutary at least once every " +
+                       visit.config.Line(8) + " days.");
   PrintText(visit, "If you need it, help is available at every menu and thanks for using Minutary.");
   PrintEmptyLines(visit, 3);
   PressAnyKey(visit);
@@ -206,8 +206,8 @@ void Admission(Visit& visit) {
 
   // TIME.PRF is read and closed here; a failure names it, and TIME.DAT is again the file in use.
   visit.currentFileName = kProfileFileName;
-  SecurityProfile profile =
-      LookUpSecurityProfile(visit.doorDirectory, visit.drop.Line(kSecurityLevelDropLine), LevelComparison::kAdmission);
+  SecurityProfile profile = LookUpSecurityProfile(
+      visit.doorDirectory, visit.drop.Line(kSecurityLevelDropLine), LevelComparison::kAdmission);
   visit.currentFileName = kUserDatabaseFileName;
   ResolveVisitPermissions(visit, profile);
   visit.recordLoadedFlag = 1;

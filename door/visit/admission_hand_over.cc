@@ -1,9 +1,13 @@
 #include "door/visit/admission_hand_over.h"
 
-#include "door/visit/program_end.h"
+#include "door/visit/admission.h"
+#include "door/visit/main_menu.h"
 
 namespace minutary {
 
-void HandOverToAdmission(Visit& visit) { ProgramEnd(visit, kExitVisitDone); }
+void HandOverToAdmission(Visit& visit) {
+  Admission(visit);
+  RunMainMenu(visit);
+}
 
 }  // namespace minutary

@@ -4,8 +4,8 @@
 
 namespace minutary {
 
-// Continues the visit after start-up. Until the caller's admission is built, the visit ends here
-// cleanly: the line is given back and the program ends with exit status 0. Never returns.
+// Continues the visit after start-up: the caller's admission, then the main menu until the caller
+// leaves. Never returns.
 [[noreturn]] void HandOverToAdmission(Visit& visit);
 
 }  // namespace minutary

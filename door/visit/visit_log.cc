@@ -36,7 +36,8 @@ VisitLogFile HostActivityLog(std::string_view homeDir, double nodeNumber) {
 std::optional<VisitLogFile> ChooseVisitLog(const Visit& visit) {
   const std::string& setting = visit.config.Line(4);
   if (setting == kNoVisitLog || visit.IsLocalVisit()) return std::nullopt;
-  if (setting == kDoorVisitLog) return VisitLogFile{kDoorVisitLog, JoinPath(visit.doorDirectory, kDoorVisitLog)};
+  if (setting == kDoorVisitLog)
+    return VisitLogFile{kDoorVisitLog, JoinPath(visit.doorDirectory, kDoorVisitLog)};
   if (setting == kHostActivityLog) return HostActivityLog(visit.config.Line(12), visit.nodeNumber);
   // Any other text names no file at all; the report names what the line says, so that the sysop
   // sees which setting is wrong.

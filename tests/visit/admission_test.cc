@@ -18,6 +18,7 @@
 #include "door/visit/startup.h"
 #include "door/visit/visit_log.h"
 #include "door/visit/welcome_screen.h"
+#include "tests/support/scripted_caller.h"
 #include "tests/support/visit_harness.h"
 
 namespace minutary {
@@ -58,7 +59,9 @@ struct AdmissionRun {
   }
 
   // The caller's record in TIME.DAT as the file holds it now.
-  UserRecord StoredRecord(int64_t number) { return UserDatabase::Open(h.door.doorDir()).ReadUserRecord(number); }
+  UserRecord StoredRecord(int64_t number) {
+    return UserDatabase::Open(h.door.doorDir()).ReadUserRecord(number);
+  }
   int64_t StoredRecordCount() { return UserDatabase::Open(h.door.doorDir()).UserRecordCount(); }
 
   // Writes a record for the fixture's caller before the visit, changed by `change`; returns its number.
@@ -88,7 +91,9 @@ struct AdmissionRun {
   bool admitted = false;
 };
 
-size_t FileLength(const std::string& path) { return static_cast<size_t>(std::filesystem::file_size(path)); }
+size_t FileLength(const std::string& path) {
+  return static_cast<size_t>(std::filesystem::file_size(path));
+}
 
 TEST(AdmissionMasterFile, ShortFileIsRebuiltAndAFullOneKept) {
   struct Case {
@@ -96,7 +101,8 @@ TEST(AdmissionMasterFile, ShortFileIsRebuiltAndAFullOneKept) {
     int length;  // -1: no file
     bool rebuilt;
   };
-  for (const Case& c : {Case{"absent", -1, true}, Case{"699 bytes", 699, true}, Case{"700 bytes", 700, false}}) {
+  for (const Case& c :
+       {Case{"absent", -1, true}, Case{"699 bytes", 699, true}, Case{"700 bytes", 700, false}}) {
     SCOPED_TRACE(c.what);
     AdmissionRun run;
     run.h.door.SetConfigLine(15, "75");
@@ -105,7 +111,8 @@ TEST(AdmissionMasterFile, ShortFileIsRebuiltAndAFullOneKept) {
       auto item1 = EncodeMasterItem(" 1234");
       auto item5 = EncodeMasterItem("SAM WINNER");
       bytes.replace(0, item1.size(), reinterpret_cast<const char*>(item1.data()), item1.size());
-      bytes.replace(4 * kMasterRecordSize, item5.size(), reinterpret_cast<const char*>(item5.data()), item5.size());
+      bytes.replace(4 * kMasterRecordSize, item5.size(), reinterpret_cast<const char*>(item5.data()),
+                    item5.size());
       run.h.door.WriteFile("MUMASTER.DAT", bytes);
     }
     EXPECT_EQ(run.Run(), kExitVisitDone);
@@ -142,11 +149,12 @@ TEST(AdmissionCaller, FirstTimeCallerGetsAnAccountAndTheNotice) {
   EXPECT_EQ(run.h.visit.userRecord, stored);
 
   EXPECT_TRUE(run.Shown("Minutary 3.12\r\nOne Moment Please....While I look up your record.\r\n"));
-  EXPECT_TRUE(run.Shown("\r\nWelcome to MINUTARY! An account has been opened in your name.\r\n"
-                        "You may be deleted if you don't use Minutary at least once every 45 days.\r\n"
-                        "If you need it, help is available at every menu and thanks for using Minutary.\r\n"
-                        "\r\n\r\n\r\n" +
-                        std::string(kPressAnyKey)))
+  EXPECT_TRUE(
+      run.Shown("\r\nWelcome to MINUTARY! An account has been opened in your name.\r\n"
+                "You may be deleted if you don't use Minutary at least once every 45 days.\r\n"
+                "If you need it, help is available at every menu and thanks for using Minutary.\r\n"
+                "\r\n\r\n\r\n" +
+                std::string(kPressAnyKey)))
       << run.Output();
 }
 
@@ -181,15 +189,16 @@ TEST(AdmissionCaller, UnknownLocalUserIsAskedOnlyWhenTheTailSaysLocal) {
     bool asked;
     bool admitted;
   };
-  for (const Case& c : {Case{"LOCAL", "xN", true, false}, Case{"LOCAL", "?y", true, true},
-                        Case{"", "", false, true}}) {
+  for (const Case& c :
+       {Case{"LOCAL", "xN", true, false}, Case{"LOCAL", "?y", true, true}, Case{"", "", false, true}}) {
     SCOPED_TRACE(std::string("tail \"") + c.tail + "\", keys \"" + c.keys + "\"");
     AdmissionRun run(c.tail);
     for (const char* k = c.keys; *k; ++k) run.localKeys.push_back(*k);
     EXPECT_EQ(run.Run(), kExitVisitDone);
     EXPECT_EQ(run.admitted, c.admitted);
     bool asked = false;
-    for (const std::string& screen : run.screensAtWaits) asked = asked || screen.find(kLocalNameQuestion) != std::string::npos;
+    for (const std::string& screen : run.screensAtWaits)
+      asked = asked || screen.find(kLocalNameQuestion) != std::string::npos;
     EXPECT_EQ(asked, c.asked);
     EXPECT_EQ(run.StoredRecordCount(), c.admitted ? 1 : 0);
     if (!c.admitted) {
@@ -244,7 +253,8 @@ TEST(AdmissionRatio, DownloadsBeyondTheRatioAreRefused) {
     EXPECT_EQ(run.Shown(refusal), c.refused) << run.Output();
     std::vector<std::string> log = run.h.door.ReadLines("MINUTARY.LOG");
     ASSERT_GE(log.size(), 1u);
-    const bool denied = log.size() >= 2 && log[1] == "      * MARY PORTER denied access to Minutary due to low ratio.";
+    const bool denied =
+        log.size() >= 2 && log[1] == "      * MARY PORTER denied access to Minutary due to low ratio.";
     EXPECT_EQ(denied, c.refused);
   }
 }
@@ -256,9 +266,9 @@ TEST(AdmissionRatio, GateRules) {
     double ratio;
     bool refused;
   };
-  for (const Case& c : {Case{1, 13, 3, true}, Case{4, 13, 3, false}, Case{0, 3, 3, false}, Case{0, 4, 3, true},
-                        Case{1, 13, 0, false}, Case{1, 13, -2, false}, Case{-1, 1, 3, true},
-                        Case{-1, 0, 3, false}}) {
+  for (const Case& c :
+       {Case{1, 13, 3, true}, Case{4, 13, 3, false}, Case{0, 3, 3, false}, Case{0, 4, 3, true},
+        Case{1, 13, 0, false}, Case{1, 13, -2, false}, Case{-1, 1, 3, true}, Case{-1, 0, 3, false}}) {
     SCOPED_TRACE(std::to_string(c.uploads) + " up, " + std::to_string(c.downloads) + " down, 1 to " +
                  std::to_string(c.ratio));
     EXPECT_EQ(RatioRefuses(c.uploads, c.downloads, c.ratio), c.refused);
@@ -275,18 +285,20 @@ TEST(AdmissionLoan, DebtIsTakenFromTheTimeLeftWhenThereIsEnough) {
     int minutes;
     bool taken;
   };
-  for (const Case& c : {Case{-1, 10, true}, Case{-2, 3, false}, Case{-1, 5, true}, Case{-1, 4, false},
-                        Case{3, 10, false}}) {
+  for (const Case& c :
+       {Case{-1, 10, true}, Case{-2, 3, false}, Case{-1, 5, true}, Case{-1, 4, false}, Case{3, 10, false}}) {
     SCOPED_TRACE("balance " + std::to_string(c.balance) + ", " + std::to_string(c.minutes) + " minutes");
     AdmissionRun run;
     run.h.door.SetMinutesLeft(c.minutes);
-    int64_t number = run.AddReturningCaller([&](UserRecord& r) { r.bankBalance = static_cast<int16_t>(c.balance); });
+    int64_t number =
+        run.AddReturningCaller([&](UserRecord& r) { r.bankBalance = static_cast<int16_t>(c.balance); });
     EXPECT_EQ(run.Run(), kExitVisitDone);
     ASSERT_TRUE(run.admitted);
     const int left = c.taken ? c.minutes - 2 : c.minutes;
     EXPECT_EQ(MinutesLeft(run.h.visit), std::to_string(left));
     EXPECT_EQ(run.h.visit.userRecord.bankBalance, c.taken ? 0 : c.balance);
-    EXPECT_EQ(run.StoredRecord(number).bankBalance, c.balance) << "the settled debt is written by the next save";
+    EXPECT_EQ(run.StoredRecord(number).bankBalance, c.balance)
+        << "the settled debt is written by the next save";
     const std::string notice =
         "\r\nOn your last visit to Minutary, you were loaned 2 minutes.\r\n"
         "Those two minutes have now been taken from your time left.\r\n"
@@ -327,7 +339,8 @@ TEST(AdmissionWelcome, PlainAndGraphicLooks) {
     AdmissionRun run;
     run.AddReturningCaller();
     EXPECT_EQ(run.Run(), kExitVisitDone);
-    std::string expected = std::string(kWelcomeRule) + "\r\n      Welcome to Minutary!\r\n" + kWelcomeRule + "\r\n";
+    std::string expected =
+        std::string(kWelcomeRule) + "\r\n      Welcome to Minutary!\r\n" + kWelcomeRule + "\r\n";
     for (const char* line : kCreditLines) expected += std::string(line) + "\r\n";
     expected += "*To turn IBM graphics on Selection*\r\n** Option {M} from the next menu.**\r\n" +
                 std::string(kWelcomeRule) + "\r\n" + kPressAnyKey;
@@ -435,8 +448,9 @@ TEST(AdmissionLog, ActivityLogNameAndASettingThatNamesNoLog) {
   EXPECT_EQ(run.Run(), kExitFailedRun);
   EXPECT_FALSE(run.admitted);
   EXPECT_EQ(run.h.visit.currentFileName, "LOG:ACTIVITY.TXT");
-  EXPECT_NE(run.h.door.ReadFile("MINUTARY.ERR").find("Last Disk File Used Before Error: LOG:ACTIVITY.TXT\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      run.h.door.ReadFile("MINUTARY.ERR").find("Last Disk File Used Before Error: LOG:ACTIVITY.TXT\r\n"),
+      std::string::npos);
   EXPECT_FALSE(run.h.door.FileExists("TIME.DAT")) << "the caller's record is not reached";
   EXPECT_EQ(run.h.visit.loggingFlag, 0);
 }
@@ -489,6 +503,28 @@ TEST(AdmissionPermissions, SecondCrossLevelCopyIsOnlyEverSwitchedOn) {
     EXPECT_EQ(h.visit.permissions.crossLevelTransfer, c.first);
     EXPECT_EQ(h.visit.crossLevelTransferSecond, c.second);
   }
+}
+
+// The real door: start-up hands the caller to admission, and admission to the main menu.
+TEST(AdmissionInTheDoor, NewCallerIsGreetedAndReachesTheMainMenu) {
+  DoorFixture door;
+  door.SetGraphics("NG");
+  ScriptedCaller caller(door);
+  ASSERT_TRUE(caller.WaitFor("Minutary 3.12\r\nOne Moment Please....While I look up your record.\r\n"))
+      << caller.Received();
+  ASSERT_TRUE(caller.WaitFor(kPressAnyKey)) << caller.Received();
+  caller.Send(" ");
+  ASSERT_TRUE(caller.WaitFor("An account has been opened in your name.")) << caller.Received();
+  ASSERT_TRUE(caller.WaitFor(kPressAnyKey)) << caller.Received();
+  caller.Send(" ");
+  ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.Received();
+  caller.Send("Q");
+  ExitStatus status = caller.WaitForExit();
+  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << caller.Stderr();
+  EXPECT_FALSE(door.FileExists("MINUTARY.ERR"));
+  UserRecord saved = UserDatabase::Open(door.doorDir()).ReadUserRecord(1);
+  EXPECT_EQ(saved.name.substr(0, 11), "MARY PORTER");
+  EXPECT_NE(saved.lastOnDate.substr(0, 5), "Never") << "the caller left through the exit routine";
 }
 
 }  // namespace
