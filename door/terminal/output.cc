@@ -81,7 +81,8 @@ void NewScreen(Terminal& t) {
     // Unwatched: a key typed now stays waiting, so that the new screen's first line can take it as
     // its hot key instead of losing it to the hot-key reset below.
     PrintLineUnwatched(t);
-    t.console.ClearWindow();
+    // With the local display off nothing at all is drawn, not even blanks in the current colour.
+    if (t.localDisplayFlag == 1) t.console.ClearWindow();
   }
   if (t.statusMode != kStatusUserStats) t.hotKey.clear();
   if (t.redrawStatusRows) t.redrawStatusRows(t);

@@ -92,12 +92,17 @@ TEST_F(OutputTest, PrintLineSendsPrefixTextAndLineEndInOneWrite) {
 }
 
 TEST_F(OutputTest, LocalDisplayOffLeavesTheScreenAloneButNotTheCaller) {
+  console.WriteAt(5, 1, "sysop's own text", kLightGrey, kBlack);
   t.localDisplayFlag = 0;
   t.messageLine = "red ";
-  PrintRed(t);
+  PrintYellowOnRed(t);
   Print(t, "plain");
-  EXPECT_EQ(line.output(), "red plain\r\n");
+  t.graphicMenus = 'Y';
+  NewScreen(t);
+  EXPECT_EQ(line.output(), "red plain\r\n\x0c\r\n");
   EXPECT_EQ(Row(1), "");
+  EXPECT_EQ(Row(5), "sysop's own text") << "not even cleared";
+  EXPECT_EQ(console.CellAt(1, 1).background, kBlack);
   EXPECT_EQ(console.CursorRow(), 1);
 }
 
