@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
   t.allowedKeys = "Q";
 
   double bestPrintLine = 1e9;
+  double bestUnwatched = 1e9;  // for comparison only: the same without the key watch's look at the line
   double bestWrite = 1e9;
   {
     Reader reader(pty.master);
@@ -114,6 +115,15 @@ int main(int argc, char** argv) {
       expected += total;
       reader.WaitFor(expected);
       bestPrintLine = std::min(bestPrintLine, Now() - start);
+
+      start = Now();
+      for (const std::string& text : lines) {
+        t.messageLine = text;
+        PrintLineUnwatched(t);
+      }
+      expected += total;
+      reader.WaitFor(expected);
+      bestUnwatched = std::min(bestUnwatched, Now() - start);
 
       start = Now();
       std::string out;
@@ -139,5 +149,7 @@ int main(int argc, char** argv) {
   std::printf("listing: %zu lines, %zu bytes; best of %d rounds\n", lines.size(), total, rounds);
   std::printf("PrintLine:  %.1f ms\nwrite(2):   %.1f ms\nratio:      %.2f (target at most 1.5)\n",
               bestPrintLine * 1e3, bestWrite * 1e3, bestPrintLine / bestWrite);
+  std::printf("(without the key watch's poll() of the line: %.1f ms, ratio %.2f)\n", bestUnwatched * 1e3,
+              bestUnwatched / bestWrite);
   return 0;
 }
