@@ -12,7 +12,6 @@ namespace minutary {
 
 class Clock;
 class Line;
-class LocalConsole;
 
 // What `outputState` holds.
 inline constexpr int kOutputPrompt = -1;  // keys are not watched while a prompt is printed
@@ -27,7 +26,9 @@ inline constexpr std::string_view kTimeUpValue = "<TIME IS UP>";
 inline constexpr int kStatusUserStats = -1;   // the caller's statistics are shown instead of the status rows
 inline constexpr int kStatusStart = 0;        // status rows, nothing drawn yet
 inline constexpr int kStatusRows = 1;         // status rows shown
-inline constexpr int kStatusRedrawOnly = 2;   // the next NewScreen only redraws the status rows, clearing nothing
+// The next NewScreen only redraws the status rows, clearing nothing; the status rows' drawing
+// (redrawStatusRows) turns it back into kStatusRows.
+inline constexpr int kStatusRedrawOnly = 2;
 
 // Seconds without a key before a caller is thrown out (the message says 5 minutes; the limit is 3).
 inline constexpr double kInactivityLimitSeconds = 180;
