@@ -1,0 +1,67 @@
+#include "door/visit/goodbye.h"
+
+#include <cmath>
+#include <string>
+
+#include "common/dates/clock.h"
+#include "common/serial/line.h"
+#include "door/terminal/input.h"
+#include "door/terminal/line_event.h"
+#include "door/terminal/output.h"
+#include "door/visit/return_to_bbs.h"
+#include "door/visit/visit_log.h"
+
+namespace minutary {
+namespace {
+
+void Piece(Visit& visit, std::string text, void (*print)(Terminal&)) {
+  visit.messageLine = std::move(text);
+  print(visit);
+}
+
+// Blocks until the carrier is gone or the hang-up wait is over; true when the carrier went. Whatever
+// the caller's side still sends meanwhile (a modem's result text) is thrown away.
+bool WaitForHangUp(Visit& visit) {
+  const double deadline = visit.clock.MonotonicSeconds() + kHangUpWaitSeconds;
+  for (;;) {
+    if (visit.line.CarrierLost() != 0) return true;
+    const double left = deadline - visit.clock.MonotonicSeconds();
+    if (left <= 0) return false;
+    const int timeoutMs = static_cast<int>(std::ceil(left * 1000));
+    const WaitResult result = visit.line.WaitForInput(-1, timeoutMs < 1 ? 1 : timeoutMs);
+    if (result == WaitResult::kHangUp) return true;
+    if (result == WaitResult::kLineInput) visit.line.FlushInput();
+  }
+}
+
+}  // namespace
+
+void Goodbye(Visit& visit) {
+  PrintLine(visit);
+  visit.allowedKeys = "YN\r";
+  // Keys are not watched while the question goes out, so that an early answer waits for GetKey.
+  visit.outputState = kOutputPrompt;
+  Piece(visit, "Are You Sure You Want to LOG OFF (", PrintRed);
+  Piece(visit, "Y/n", PrintYellow);
+  Piece(visit, ")?", PrintRed);
+  GetKey(visit);
+  if (visit.answer == "N") return;
+
+  PrintLine(visit);
+  visit.logOffFlag = 1;
+  visit.drop.SetLine(16, "Y");
+  Piece(visit, "Thanks for using Minutary!...Logging you off ", PrintRed);
+  Piece(visit, visit.bbsName, PrintYellow);
+  Piece(visit, ".", PrintRed);
+  PrintLine(visit);
+  PrintLine(visit);
+
+  if (visit.IsLocalVisit()) ReturnToBbs(visit);
+
+  AppendVisitLog(visit, "      * " + visit.drop.Line(1) + " used Minutary's [G]oodbye function.");
+  visit.line.DtrControl(0);
+  if (visit.localModeFlag == 1 || WaitForHangUp(visit)) throw LineEvent(LineEventReason::kLogOff);
+  // The carrier stayed: back to the menu; the log-off flag makes the next line event end the visit.
+}
+
+}  // namespace minutary

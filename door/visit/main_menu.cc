@@ -1,0 +1,219 @@
+#include "door/visit/main_menu.h"
+
+#include <string_view>
+
+#include "door/terminal/input.h"
+#include "door/terminal/key_reading.h"
+#include "door/terminal/output.h"
+#include "door/terminal/time_left.h"
+#include "door/visit/goodbye.h"
+#include "door/visit/main_help.h"
+#include "door/visit/pre_menu_checks.h"
+#include "door/visit/return_to_bbs.h"
+#include "door/visit/sysop_program.h"
+
+namespace minutary {
+namespace {
+
+// Code page 437 box glyphs.
+constexpr char kTopLeft = '\xC9';      // 201
+constexpr char kTopRight = '\xBB';     // 187
+constexpr char kBottomLeft = '\xC8';   // 200
+constexpr char kBottomRight = '\xBC';  // 188
+constexpr char kHorizontal = '\xCD';   // 205
+constexpr char kVertical = '\xBA';     // 186
+
+constexpr size_t kBoxInner = 39;
+
+// Each entry with the key position that switches it off (0: always on) and its two looks.
+struct Entry {
+  int position;
+  const char* graphic;
+  const char* plain;
+};
+
+constexpr Entry kEntries[] = {
+    {1, "           1)  Time Bank ", " 1) Time Banking"},
+    {2, "           2)  Gamble Time ", " 2) Gamble Time"},
+    {3, "           3)  Transfer Time ", " 3) Transfer Time"},
+    {4, "           4)  Byte/Download Bank", " 4) Byte/Download Bank"},
+    {5, "           S)  Sysop Menu       ", " S) Sysop Menu"},
+    {0, "           M)  Change Menus     ", " M) Change Menus"},
+    {0, "           H)  << Help >>    ", " H) >> HELP <<"},
+    {8, "           G)  Goodbye (LOG-OFF)", " G) Goodbye (Log Off)"},
+    {0, "           Q)  Quit to BBS   ", " Q) Quit Minutary"},
+};
+
+constexpr const char* kPlainRule = " =====================";
+
+bool PositionOn(const std::string& keys, int position) {
+  return position == 0 || keys[static_cast<size_t>(position - 1)] != '~';
+}
+
+void Piece(Visit& visit, std::string text, void (*print)(Terminal&)) {
+  visit.messageLine = std::move(text);
+  print(visit);
+}
+
+void Blanks(std::string& text, size_t count) {
+  text.append(count, ' ');
+}
+
+// A yellow row of the graphic box after `indent` blanks.
+void YellowRow(Visit& visit, size_t indent, std::string_view row) {
+  std::string text(indent, ' ');
+  text += row;
+  Piece(visit, std::move(text), PrintYellow);
+  PrintLine(visit);
+}
+
+void DrawGraphicMenu(Visit& visit, const std::string& keys) {
+  YellowRow(visit, 27, kTopLeft + std::string(21, kHorizontal) + kTopRight);
+  std::string title = "Minutary Main Menu";
+  Blanks(title, 19 - title.size());
+  Piece(visit, std::string(27, ' ') + kVertical + " ", PrintYellow);
+  Piece(visit, title, PrintRed);
+  Piece(visit, std::string(" ") + kVertical, PrintYellow);
+  PrintLine(visit);
+  YellowRow(visit, 18,
+            kTopLeft + std::string(8, kHorizontal) + kBottomRight + std::string(21, ' ') + kBottomLeft +
+                std::string(8, kHorizontal) + kTopRight);
+  const std::string emptyRow = kVertical + std::string(kBoxInner, ' ') + kVertical;
+  YellowRow(visit, 18, emptyRow);
+  for (const Entry& entry : kEntries) {
+    if (!PositionOn(keys, entry.position)) continue;
+    const std::string_view text = entry.graphic;
+    Piece(visit, std::string(18, ' ') + kVertical, PrintYellow);
+    Piece(visit, std::string(text), PrintWhite);
+    Piece(visit, std::string(kBoxInner - text.size(), ' ') + kVertical, PrintYellow);
+    PrintLine(visit);
+  }
+  YellowRow(visit, 18, emptyRow);
+  YellowRow(visit, 18, kBottomLeft + std::string(kBoxInner, kHorizontal) + kBottomRight);
+  Piece(visit, std::string(32, ' ') + "Time Left: ", PrintYellow);
+  Piece(visit, MinutesLeft(visit), PrintRed);
+  PrintLine(visit);
+}
+
+void WhiteLine(Visit& visit, std::string text) {
+  Piece(visit, std::move(text), PrintWhite);
+  PrintLine(visit);
+}
+
+void DrawPlainMenu(Visit& visit, const std::string& keys) {
+  WhiteLine(visit, "");
+  WhiteLine(visit, kPlainRule);
+  WhiteLine(visit, "  Minutary Main Menu");
+  WhiteLine(visit, kPlainRule);
+  for (const Entry& entry : kEntries) {
+    if (PositionOn(keys, entry.position)) WhiteLine(visit, entry.plain);
+  }
+  WhiteLine(visit, kPlainRule);
+  WhiteLine(visit, "   Time Left:" + MinutesLeft(visit));
+}
+
+void ToggleGraphicMenus(Visit& visit) {
+  const char setting = visit.graphicMenus == 'Y' ? 'N' : 'Y';
+  visit.graphicMenus = setting;
+  visit.userRecord.graphicMenus = setting;
+  // Written at once: the other writers of the caller's record re-read it and change only their own
+  // fields, so a setting left for "the next write" could be lost.
+  if (visit.userDatabase && visit.callerRecordNumber > 0) {
+    visit.userDatabase->UpdateUserRecord(visit.callerRecordNumber,
+                                         [setting](UserRecord& record) { record.graphicMenus = setting; });
+  }
+  visit.messageLine = setting == 'Y' ? kGraphicMenusOn : kGraphicMenusOff;
+  PrintLine(visit);
+  PressAnyKey(visit);
+}
+
+// The features that are entered from the main menu. They are not built yet: for now each of their keys
+// redraws the menu. Plug the feature menus in here: 1 Time Bank, 2 gamble, 3 transfer, 4 byte bank,
+// D deposit and W withdrawal of the Time Bank.
+void EnterFeature(Visit& /*visit*/, char /*key*/) {}
+
+// The caller's choice: the key typed ahead while the menu was drawn, or one read at the command prompt.
+char TakeChoice(Visit& visit, const std::string& keys) {
+  visit.allowedKeys = keys;
+  if (!visit.hotKey.empty()) {
+    visit.answer = UpperText(visit.hotKey);
+    visit.hotKey.clear();
+  } else {
+    PrintCommandPrompt(visit);
+    GetKey(visit);
+  }
+  return visit.answer.size() == 1 ? visit.answer[0] : '\0';
+}
+
+}  // namespace
+
+std::string MainMenuKeys(const Visit& visit) {
+  std::string keys = kMainMenuKeys;
+  auto off = [&keys](int position) { keys[static_cast<size_t>(position - 1)] = '~'; };
+  if (!visit.permissions.bank) {
+    off(1);
+    off(10);
+    off(11);
+  }
+  if (!visit.permissions.gamble) off(2);
+  if (!visit.permissions.transfer) off(3);
+  if (!visit.permissions.byteBank) off(4);
+  if (!visit.permissions.sysopMenu) off(5);
+  if (visit.config.Line(21) != "YES") off(8);
+  return keys;
+}
+
+void DrawMainMenu(Visit& visit, const std::string& keys) {
+  if (visit.graphicMenus == 'Y') {
+    DrawGraphicMenu(visit, keys);
+  } else {
+    DrawPlainMenu(visit, keys);
+  }
+}
+
+void RunMainMenu(Visit& visit) {
+  for (;;) {
+    PreMenuChecks(visit);
+    NewScreen(visit);
+    // The sysop's chat key is turned on again here once the sysop keys exist.
+    const std::string keys = MainMenuKeys(visit);
+    visit.allowedKeys = keys;
+    DrawMainMenu(visit, keys);
+    visit.outputState = kOutputPrompt;
+    PrintLine(visit);
+
+    bool redraw = false;
+    while (!redraw) {
+      const char choice = TakeChoice(visit, keys);
+      switch (choice) {
+        case 'G': Goodbye(visit); break;  // declined (or the line stayed up): the next key, no redraw
+        case '\r': break;
+        case 'Q': ReturnToBbs(visit);
+        case 'M':
+          ToggleGraphicMenus(visit);
+          redraw = true;
+          break;
+        case 'H':
+          ShowMainHelp(visit);
+          redraw = true;
+          break;
+        case 'S':
+          StartSysopProgram(visit);
+          redraw = true;
+          break;
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case 'D':
+        case 'W':
+          EnterFeature(visit, choice);
+          redraw = true;
+          break;
+        default: redraw = true; break;  // a switched-off position ("~") matches no choice
+      }
+    }
+  }
+}
+
+}  // namespace minutary
