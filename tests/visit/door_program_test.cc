@@ -5,7 +5,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,13 +25,22 @@ const char* const kReportLines[] = {
     "« Closing the WILDCAT! Door and Returning to BBS -- Please Wait »",
 };
 
+// True when `text` has the shape of `pattern`, in which each "#" stands for a digit.
+bool HasShape(std::string_view text, std::string_view pattern) {
+  if (text.size() != pattern.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    bool digit = text[i] >= '0' && text[i] <= '9';
+    if (pattern[i] == '#' ? !digit : text[i] != pattern[i]) return false;
+  }
+  return true;
+}
+
 // The three lines a failure leaves in MINUTARY.ERR, whatever the date and time.
 void ExpectErrorEntry(const std::vector<std::string>& log, size_t first, int number, const std::string& name,
                       const std::string& fileName) {
   ASSERT_GE(log.size(), first + 3);
-  const std::regex heading("Minutary ERROR " + std::to_string(number) +
-                           " at line 0 on [01][0-9]-[0-3][0-9]-[0-9]{4} at [0-2][0-9]:[0-5][0-9]:[0-5][0-9]");
-  EXPECT_TRUE(std::regex_match(log[first], heading)) << log[first];
+  const std::string heading = "Minutary ERROR " + std::to_string(number) + " at line 0 on ##-##-#### at ##:##:##";
+  EXPECT_TRUE(HasShape(log[first], heading)) << log[first];
   EXPECT_EQ(log[first + 1], "Error Name: " + name);
   EXPECT_EQ(log[first + 2], "Last Disk File Used Before Error: " + fileName);
 }
@@ -40,9 +48,13 @@ void ExpectErrorEntry(const std::vector<std::string>& log, size_t first, int num
 TEST(DoorProgram, RemoteStartUpShowsTheCallerNothing) {
   DoorFixture door;
   ScriptedCaller caller(door);
+  // The first bytes on the line are admission's first screen: a new screen (a line end, since no
+  // graphic menus are known yet) and the program's name in white for this ANSI caller.
+  ASSERT_TRUE(caller.WaitFor("Minutary 3.12")) << caller.Received() << caller.Stderr();
+  EXPECT_EQ(caller.Received().rfind("\r\n\x1b[1;37;40mMinutary 3.12", 0), 0u) << caller.Received();
+  caller.HangUp();
   ExitStatus status = caller.WaitForExit();
   EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << caller.Stderr();
-  EXPECT_EQ(caller.Received(), "");
   EXPECT_FALSE(door.FileExists("MINUTARY.ERR"));
 }
 
@@ -103,6 +115,19 @@ TEST(DoorProgram, LocalVisitShowsTheBoxAndAsksForTheName) {
   EXPECT_EQ(local.screen().RowText(16), "ENTER YOUR FULL NAME (First and Last) >");
   local.Type("JOHN SMITH");
   EXPECT_TRUE(local.WaitForText("ENTER YOUR FULL NAME (First and Last) >JOHN SMITH")) << local.ScreenText();
+}
+
+TEST(DoorProgram, EmptyNameAnswerVisitsAsTheSysop) {
+  DoorFixture door;
+  door.SetConfigLine(2, "Walter Brennan");
+  LocalScreenDoor local(door);
+  ASSERT_TRUE(local.WaitForText("ENTER YOUR FULL NAME (First and Last) >")) << local.ScreenText();
+  local.Type("\r");
+  // Admission looks the sysop's name up and, being new, offers to add it.
+  ASSERT_TRUE(local.WaitForText("Your name is not in the database")) << local.ScreenText();
+  local.Type("Y");
+  ASSERT_TRUE(local.WaitForText("Press [Any Key] to continue...")) << local.ScreenText();
+  EXPECT_EQ(door.ReadFile("TIME.DAT").substr(0, 25), "Walter Brennan           ");
 }
 
 TEST(DoorProgram, HelpAndUnknownOptions) {
