@@ -23,6 +23,7 @@ void ProgramEnd(Visit& visit, int exitStatus) {
 void ShowPlainMessage(Visit& visit, std::string_view message) {
   if (visit.localScreen) {
     try {
+      visit.plainMessage = std::string(message);
       visit.console.Write(message);
       visit.console.EndLine();
       return;

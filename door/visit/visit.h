@@ -38,6 +38,9 @@ struct Visit : Terminal {
   EnvironmentLookup environment;
   // False when the door runs without a local screen: plain messages then go to standard error.
   bool localScreen = true;
+  // The last plain message shown on the local screen, repeated on standard error once the screen
+  // is given back at the end (a terminal's own screen is restored then, and the message with it).
+  std::string plainMessage;
 
   // Start-up's values.
   std::string doorDirectory;

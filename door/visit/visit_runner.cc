@@ -85,7 +85,12 @@ int RunDoor(const DoorOptions& options) {
   SeededRandom random;
   Visit visit(*line, *console, clock, random, WorkingDirectory(), options.commandTail, ProcessEnvironment());
   visit.localScreen = backend != ConsoleBackend::kNone;
-  return RunVisit(visit);
+  int status = RunVisit(visit);
+  // The local screen goes first, so that a message shown on it stays readable on the terminal.
+  std::string message = std::move(visit.plainMessage);
+  console.reset();
+  if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+  return status;
 }
 
 }  // namespace minutary

@@ -93,11 +93,20 @@ TEST(DoorProgram, FailingErrorTrapSaysSoOnStandardError) {
   DoorFixture door;
   door.RemoveConfig();
   ASSERT_EQ(mkdir(door.PathOf("MINUTARY.ERR").c_str(), 0755), 0);
-  ScriptedCaller caller(door);
-  ExitStatus status = caller.WaitForExit();
+  const std::string message = "Minutary: the error trap failed";
+  {
+    ScriptedCaller caller(door);
+    ExitStatus status = caller.WaitForExit();
+    EXPECT_TRUE(status.exited && status.code == 3) << status.Describe();
+    EXPECT_NE(caller.Stderr().find(message), std::string::npos) << caller.Stderr();
+    EXPECT_EQ(caller.Received(), "");
+  }
+  // With a local screen the message is shown there, and again once the screen is given back.
+  LocalScreenDoor local(door);
+  ExitStatus status = local.WaitForExit();
   EXPECT_TRUE(status.exited && status.code == 3) << status.Describe();
-  EXPECT_NE(caller.Stderr().find("Minutary: the error trap failed"), std::string::npos) << caller.Stderr();
-  EXPECT_EQ(caller.Received(), "");
+  EXPECT_NE(local.ScreenBeforeExit()->ScreenText().find(message), std::string::npos) << local.ScreenText();
+  EXPECT_NE(local.Stderr().find(message), std::string::npos) << local.Stderr();
 }
 
 TEST(DoorProgram, LocalVisitShowsTheBoxAndAsksForTheName) {
