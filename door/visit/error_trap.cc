@@ -21,7 +21,9 @@ namespace minutary {
 namespace {
 
 // A number as the error log writes it: its leading blank (or minus sign) and a trailing blank.
-std::string LogNumber(long long value) { return NumberText(value) + " "; }
+std::string LogNumber(long long value) {
+  return NumberText(value) + " ";
+}
 
 // Prints the message line on both sides. When the caller's line drops meanwhile, the line is given up
 // and the text goes to the local screen alone, so that the report still reaches the sysop.
@@ -104,8 +106,7 @@ void ErrorTrap(Visit& visit, const TrapReport& report) {
     visit.outputState = kOutputPrompt;
     PrintBothSides(visit, "Please notify SYSOP: Pgm failure in " + visit.programName, PrintLine);
     PrintBothSides(visit, "Error Name:" + ErrorName(report.number), PrintLine);
-    PrintBothSides(visit,
-                   "Error #" + NumberText(report.number) + " in line " + NumberText(report.location),
+    PrintBothSides(visit, "Error #" + NumberText(report.number) + " in line " + NumberText(report.location),
                    PrintLine);
     PrintBothSides(visit, "Last Disk File Used Before Error: " + fileName, PrintLine);
     AppendErrorLog(visit, report, fileName);

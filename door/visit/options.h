@@ -11,8 +11,8 @@
 namespace minutary {
 
 struct DoorOptions {
-  LineChoice line;                              // default: DOOR.SYS's COM port
-  std::optional<ConsoleBackend> console;        // unset: chosen by ChooseConsole
+  LineChoice line;                        // default: DOOR.SYS's COM port
+  std::optional<ConsoleBackend> console;  // unset: chosen by ChooseConsole
   std::string commandTail;
   bool help = false;
 };

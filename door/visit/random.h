@@ -39,7 +39,10 @@ class FakeRandom final : public Random {
   void Seed(uint32_t seed) override { seeds_.push_back(seed); }
   double Next() override;
 
-  void SetValues(std::vector<double> values) { values_ = std::move(values); next_ = 0; }
+  void SetValues(std::vector<double> values) {
+    values_ = std::move(values);
+    next_ = 0;
+  }
   const std::vector<uint32_t>& seeds() const { return seeds_; }
 
  private:

@@ -45,16 +45,16 @@ struct Visit : Terminal {
   // Start-up's values.
   std::string doorDirectory;
   std::string commandTail;
-  std::string visitMode;       // "LOCAL" for a local visit; anything else is remote
-  DoorConfig config;           // configuration lines 1 to 30
-  DropLines drop;              // drop lines: USERINFO.DAT 1-20, DOOR.SYS line n at n + 20
-  std::string bbsName;         // configuration line 1
-  std::string callerName;      // drop line 1 as read (or typed in local mode)
-  double nodeNumber = 0;       // WCNODEID; 0 or missing gives 1 (remote visits only)
-  int16_t interruptLine = 0;   // WCIRQID; 0 = the port's usual line
-  int portNumber = 0;          // the port given to OpenPort; 0 = none
-  std::string nodeDirectory;   // configuration line 12 + "WCWORK\NODE" + node number; empty when local
-  double closingStart = 0;     // the closing window in seconds after midnight; both 0: never closes
+  std::string visitMode;      // "LOCAL" for a local visit; anything else is remote
+  DoorConfig config;          // configuration lines 1 to 30
+  DropLines drop;             // drop lines: USERINFO.DAT 1-20, DOOR.SYS line n at n + 20
+  std::string bbsName;        // configuration line 1
+  std::string callerName;     // drop line 1 as read (or typed in local mode)
+  double nodeNumber = 0;      // WCNODEID; 0 or missing gives 1 (remote visits only)
+  int16_t interruptLine = 0;  // WCIRQID; 0 = the port's usual line
+  int portNumber = 0;         // the port given to OpenPort; 0 = none
+  std::string nodeDirectory;  // configuration line 12 + "WCWORK\NODE" + node number; empty when local
+  double closingStart = 0;    // the closing window in seconds after midnight; both 0: never closes
   double closingEnd = 0;
   std::string currentFileName;  // the file being opened, named by the error trap
   std::string programName = kProgramName;

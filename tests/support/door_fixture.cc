@@ -15,6 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// clang-format off
 const std::vector<std::string> kDefaultConfig = {
     "The Minute Mill BBS",  // 1 BBS name
     "Walter Brennan",       // 2 sysop's name
@@ -58,6 +59,7 @@ const std::vector<std::string> kDefaultDoorSys = {
     "7", "0", "12/18/93", "19:42", "18:05", "10", "0", "815", "6430", "Likes the trivia",
     "0", "96",
 };
+// clang-format on
 
 const char* const kHelpText =
     "Minutary help file for tests.\r\n"
@@ -91,8 +93,7 @@ std::string DosText(const std::vector<std::string>& lines) {
   return text;
 }
 
-DoorFixture::DoorFixture()
-    : config_(kDefaultConfig), userInfo_(kDefaultUserInfo), doorSys_(kDefaultDoorSys) {
+DoorFixture::DoorFixture() : config_(kDefaultConfig), userInfo_(kDefaultUserInfo), doorSys_(kDefaultDoorSys) {
   const char* tmp = getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/minutary-door-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed for " + pattern);
@@ -122,7 +123,9 @@ const char* DoorFixture::DefaultProfiles() {
          "maxbalance=9999 maxfiles=999 maxkb=32000 dayfiles=99 daykb=16000\n";
 }
 
-std::string DoorFixture::nodeDir() const { return door_ + "/WCWORK/NODE" + std::to_string(node_); }
+std::string DoorFixture::nodeDir() const {
+  return door_ + "/WCWORK/NODE" + std::to_string(node_);
+}
 
 const std::string& DoorFixture::ConfigLine(int n) const {
   return LineAt(const_cast<std::vector<std::string>&>(config_), n, "MINUTARY.CFG");
@@ -138,7 +141,9 @@ void DoorFixture::TruncateConfig(int lines) {
   WriteFile("MINUTARY.CFG", DosText(head));
 }
 
-void DoorFixture::RemoveConfig() { fs::remove(PathOf("MINUTARY.CFG")); }
+void DoorFixture::RemoveConfig() {
+  fs::remove(PathOf("MINUTARY.CFG"));
+}
 
 const std::string& DoorFixture::UserInfoLine(int n) const {
   return LineAt(const_cast<std::vector<std::string>&>(userInfo_), n, "USERINFO.DAT");
@@ -162,23 +167,45 @@ void DoorFixture::SetCallerName(std::string name) {
   LineAt(doorSys_, 10, "DOOR.SYS") = name;
   SetUserInfoLine(1, std::move(name));
 }
-void DoorFixture::SetMinutesLeft(int minutes) { SetUserInfoLine(8, std::to_string(minutes)); }
-void DoorFixture::SetSecurityLevel(std::string level) { SetUserInfoLine(12, std::move(level)); }
-void DoorFixture::SetDayMinutes(int minutes) { SetUserInfoLine(13, std::to_string(minutes)); }
-void DoorFixture::SetLoggedOnLocally(bool local) { SetUserInfoLine(2, local ? "LOCAL" : "14400"); }
-void DoorFixture::SetComPort(std::string field) { SetDoorSysLine(1, std::move(field)); }
-void DoorFixture::SetHostDisplay(std::string flag) { SetDoorSysLine(6, std::move(flag)); }
-void DoorFixture::SetGraphics(std::string code) { SetDoorSysLine(20, std::move(code)); }
-void DoorFixture::SetUploads(int files) { SetDoorSysLine(28, std::to_string(files)); }
-void DoorFixture::SetDownloads(int files) { SetDoorSysLine(29, std::to_string(files)); }
-void DoorFixture::SetBirthDate(std::string date) { SetDoorSysLine(32, std::move(date)); }
+void DoorFixture::SetMinutesLeft(int minutes) {
+  SetUserInfoLine(8, std::to_string(minutes));
+}
+void DoorFixture::SetSecurityLevel(std::string level) {
+  SetUserInfoLine(12, std::move(level));
+}
+void DoorFixture::SetDayMinutes(int minutes) {
+  SetUserInfoLine(13, std::to_string(minutes));
+}
+void DoorFixture::SetLoggedOnLocally(bool local) {
+  SetUserInfoLine(2, local ? "LOCAL" : "14400");
+}
+void DoorFixture::SetComPort(std::string field) {
+  SetDoorSysLine(1, std::move(field));
+}
+void DoorFixture::SetHostDisplay(std::string flag) {
+  SetDoorSysLine(6, std::move(flag));
+}
+void DoorFixture::SetGraphics(std::string code) {
+  SetDoorSysLine(20, std::move(code));
+}
+void DoorFixture::SetUploads(int files) {
+  SetDoorSysLine(28, std::to_string(files));
+}
+void DoorFixture::SetDownloads(int files) {
+  SetDoorSysLine(29, std::to_string(files));
+}
+void DoorFixture::SetBirthDate(std::string date) {
+  SetDoorSysLine(32, std::move(date));
+}
 
 void DoorFixture::UseNode(int n) {
   node_ = n;
   WriteDropFiles();
 }
 
-void DoorFixture::RemoveDropFile(std::string_view name) { fs::remove(nodeDir() + "/" + std::string(name)); }
+void DoorFixture::RemoveDropFile(std::string_view name) {
+  fs::remove(nodeDir() + "/" + std::string(name));
+}
 
 void DoorFixture::SetProfiles(std::string_view profileText) {
   std::vector<std::string> lines;
@@ -192,7 +219,9 @@ void DoorFixture::SetProfiles(std::string_view profileText) {
   WriteFile("TIME.PRF", bytes);
 }
 
-std::string DoorFixture::PathOf(std::string_view relative) const { return door_ + "/" + std::string(relative); }
+std::string DoorFixture::PathOf(std::string_view relative) const {
+  return door_ + "/" + std::string(relative);
+}
 
 void DoorFixture::WriteFile(std::string_view relative, std::string_view bytes) const {
   fs::path path = PathOf(relative);
@@ -210,7 +239,9 @@ std::string DoorFixture::ReadFile(std::string_view relative) const {
   return bytes.str();
 }
 
-bool DoorFixture::FileExists(std::string_view relative) const { return fs::exists(PathOf(relative)); }
+bool DoorFixture::FileExists(std::string_view relative) const {
+  return fs::exists(PathOf(relative));
+}
 
 std::vector<std::string> DoorFixture::ReadLines(std::string_view relative) const {
   std::vector<std::string> lines;
@@ -222,7 +253,9 @@ std::vector<std::string> DoorFixture::ReadLines(std::string_view relative) const
   return lines;
 }
 
-void DoorFixture::WriteConfig() const { WriteFile("MINUTARY.CFG", DosText(config_)); }
+void DoorFixture::WriteConfig() const {
+  WriteFile("MINUTARY.CFG", DosText(config_));
+}
 
 void DoorFixture::WriteDropFiles() const {
   std::string node = "WCWORK/NODE" + std::to_string(node_);

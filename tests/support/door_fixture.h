@@ -53,17 +53,17 @@ class DoorFixture {
   void SetDoorSysLine(int n, std::string text);
 
   // The drop-file values tests change most.
-  void SetCallerName(std::string name);           // USERINFO.DAT 1 and DOOR.SYS 10
-  void SetMinutesLeft(int minutes);               // USERINFO.DAT 8
-  void SetSecurityLevel(std::string level);       // USERINFO.DAT 12
-  void SetDayMinutes(int minutes);                // USERINFO.DAT 13 (added under "DAY")
-  void SetLoggedOnLocally(bool local);            // USERINFO.DAT 2: "LOCAL" or the caller's speed
-  void SetComPort(std::string field);             // DOOR.SYS 1, such as "COM2:"
-  void SetHostDisplay(std::string flag);          // DOOR.SYS 6, "Y" or "N"
-  void SetGraphics(std::string code);             // DOOR.SYS 20, "GR" or "NG"
-  void SetUploads(int files);                     // DOOR.SYS 28
-  void SetDownloads(int files);                   // DOOR.SYS 29
-  void SetBirthDate(std::string date);            // DOOR.SYS 32, MM/DD/YY
+  void SetCallerName(std::string name);      // USERINFO.DAT 1 and DOOR.SYS 10
+  void SetMinutesLeft(int minutes);          // USERINFO.DAT 8
+  void SetSecurityLevel(std::string level);  // USERINFO.DAT 12
+  void SetDayMinutes(int minutes);           // USERINFO.DAT 13 (added under "DAY")
+  void SetLoggedOnLocally(bool local);       // USERINFO.DAT 2: "LOCAL" or the caller's speed
+  void SetComPort(std::string field);        // DOOR.SYS 1, such as "COM2:"
+  void SetHostDisplay(std::string flag);     // DOOR.SYS 6, "Y" or "N"
+  void SetGraphics(std::string code);        // DOOR.SYS 20, "GR" or "NG"
+  void SetUploads(int files);                // DOOR.SYS 28
+  void SetDownloads(int files);              // DOOR.SYS 29
+  void SetBirthDate(std::string date);       // DOOR.SYS 32, MM/DD/YY
 
   // Moves the drop files to node `n` (they are written to WCWORK/NODE<n>; the old node's stay).
   void UseNode(int n);

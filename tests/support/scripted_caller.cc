@@ -15,7 +15,8 @@ std::vector<std::string> DoorArguments(const DoorRun& run, std::vector<std::stri
   return argv;
 }
 
-std::vector<std::pair<std::string, std::string>> DoorEnvironment(const DoorFixture& door, const DoorRun& run) {
+std::vector<std::pair<std::string, std::string>> DoorEnvironment(const DoorFixture& door,
+                                                                 const DoorRun& run) {
   std::vector<std::pair<std::string, std::string>> environment{{"WCNODEID", std::to_string(door.node())},
                                                                {"TERM", "xterm"}};
   for (const auto& [name, value] : run.environment) {
@@ -38,7 +39,8 @@ std::string ReadWhole(const std::string& path) {
 }
 
 int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
@@ -55,7 +57,9 @@ ScriptedCaller::ScriptedCaller(const DoorFixture& door, DoorRun run)
   process_ = std::make_unique<PtyProcess>(std::move(options));
 }
 
-std::string ScriptedCaller::Stderr() const { return ReadWhole(stderrPath_); }
+std::string ScriptedCaller::Stderr() const {
+  return ReadWhole(stderrPath_);
+}
 
 LocalScreenDoor::LocalScreenDoor(const DoorFixture& door, DoorRun run)
     : stderrPath_(door.rootDir() + "/local-stderr.txt"), screen_(std::make_unique<VtermScreen>(25, 80)) {
@@ -109,7 +113,9 @@ std::unique_ptr<VtermScreen> LocalScreenDoor::ScreenBeforeExit() {
   return before;
 }
 
-std::string LocalScreenDoor::Stderr() const { return ReadWhole(stderrPath_); }
+std::string LocalScreenDoor::Stderr() const {
+  return ReadWhole(stderrPath_);
+}
 
 std::vector<int> RowsContaining(const VtermScreen& screen, std::string_view utf8Text) {
   std::vector<int> rows;

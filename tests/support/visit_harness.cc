@@ -13,6 +13,8 @@ VisitHarness::VisitHarness(std::string commandTail, std::string date, double sec
               return found->second;
             }) {}
 
-int VisitHarness::Run(const std::function<void(Visit&)>& steps) { return RunVisit(visit, steps); }
+int VisitHarness::Run(const std::function<void(Visit&)>& steps) {
+  return RunVisit(visit, steps);
+}
 
 }  // namespace minutary

@@ -39,7 +39,8 @@ bool HasShape(std::string_view text, std::string_view pattern) {
 void ExpectErrorEntry(const std::vector<std::string>& log, size_t first, int number, const std::string& name,
                       const std::string& fileName) {
   ASSERT_GE(log.size(), first + 3);
-  const std::string heading = "Minutary ERROR " + std::to_string(number) + " at line 0 on ##-##-#### at ##:##:##";
+  const std::string heading =
+      "Minutary ERROR " + std::to_string(number) + " at line 0 on ##-##-#### at ##:##:##";
   EXPECT_TRUE(HasShape(log[first], heading)) << log[first];
   EXPECT_EQ(log[first + 1], "Error Name: " + name);
   EXPECT_EQ(log[first + 2], "Last Disk File Used Before Error: " + fileName);
@@ -116,7 +117,8 @@ TEST(DoorProgram, LocalVisitShowsTheBoxAndAsksForTheName) {
   std::array<std::string, 12> box = LocalBoxRows();
   for (int row = 1; row <= 12; ++row)
     EXPECT_EQ(local.screen().RowText(row), Cp437ToUtf8(box[static_cast<size_t>(row - 1)]))
-        << "row " << row << "\n" << local.ScreenText();
+        << "row " << row << "\n"
+        << local.ScreenText();
   EXPECT_EQ(local.screen().ColoursAt(1, 1), (VtermScreen::Colours{15, 0}));
   EXPECT_EQ(local.screen().RowText(13), "");
   EXPECT_EQ(local.screen().RowText(14), "");

@@ -55,12 +55,14 @@ TEST(ErrorLogEntry, ThreeLinesWithBlanksAroundTheNumbers) {
        "Minutary ERROR 70 at line-12 on 12-20-1991 at 10:00:00\r\n"
        "Error Name: Permission denied (SHARE MUST BE LOADED)\r\n"
        "Last Disk File Used Before Error: LOG:MINUTARY.LOG\r\n"},
-      {62, 0, "", "Minutary ERROR 62 at line 0 on 12-20-1991 at 10:00:00\r\nError Name: \r\n"
-                  "Last Disk File Used Before Error: \r\n"},
+      {62, 0, "",
+       "Minutary ERROR 62 at line 0 on 12-20-1991 at 10:00:00\r\nError Name: \r\n"
+       "Last Disk File Used Before Error: \r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
-    EXPECT_EQ(ErrorLogEntry("Minutary", c.number, c.location, "12-20-1991", "10:00:00", c.fileName), c.expected);
+    EXPECT_EQ(ErrorLogEntry("Minutary", c.number, c.location, "12-20-1991", "10:00:00", c.fileName),
+              c.expected);
   }
 }
 
@@ -148,16 +150,15 @@ TEST(ErrorTrap, LaterFailuresAppendWithoutASecondHeader) {
   h.clock.Set("12-21-1991", 3723);
   h.visit.currentFileName = "TIME.DAT";
   EXPECT_EQ(TrapExit(h.visit, TrapReport{kErrorDiskFull, "", 0}), kExitFailedRun);
-  EXPECT_EQ(h.door.ReadLines("MINUTARY.ERR"),
-            (std::vector<std::string>{
-                "Please give ALL information below when reporting bugs.",
-                "Minutary ERROR 53 at line 0 on 12-20-1991 at 10:00:00",
-                "Error Name: File not found",
-                "Last Disk File Used Before Error: MINUTARY.CFG",
-                "Minutary ERROR 61 at line 0 on 12-21-1991 at 01:02:03",
-                "Error Name: Disk is Full",
-                "Last Disk File Used Before Error: TIME.DAT",
-            }));
+  EXPECT_EQ(h.door.ReadLines("MINUTARY.ERR"), (std::vector<std::string>{
+                                                  "Please give ALL information below when reporting bugs.",
+                                                  "Minutary ERROR 53 at line 0 on 12-20-1991 at 10:00:00",
+                                                  "Error Name: File not found",
+                                                  "Last Disk File Used Before Error: MINUTARY.CFG",
+                                                  "Minutary ERROR 61 at line 0 on 12-21-1991 at 01:02:03",
+                                                  "Error Name: Disk is Full",
+                                                  "Last Disk File Used Before Error: TIME.DAT",
+                                              }));
 }
 
 TEST(ErrorTrap, ExistingLogWithoutHeaderGetsNone) {
@@ -190,7 +191,8 @@ TEST(ErrorTrap, FailureInsideTheTrapEndsWithAPlainMessage) {
   h.visit.currentFileName = "TIME.DAT";
   h.visit.recordLoadedFlag = 1;
   EXPECT_EQ(TrapExit(h.visit, TrapReport{kErrorDiskFull, "", 0}), kExitTrapFailed);
-  EXPECT_NE(h.console.ScreenText().find("Minutary: the error trap failed"), std::string::npos) << h.console.ScreenText();
+  EXPECT_NE(h.console.ScreenText().find("Minutary: the error trap failed"), std::string::npos)
+      << h.console.ScreenText();
   EXPECT_EQ(h.console.ScreenText().find("Closing the WILDCAT!"), std::string::npos);
   EXPECT_EQ(h.visit.recordLoadedFlag, 0);
 }

@@ -21,8 +21,11 @@ TEST(DoorOptions, OptionsBeforeTheTailAndTheTailJoinedByBlanks) {
       {{"LOCAL"}, LineChoice::Kind::kComPort, "", std::nullopt, "LOCAL"},
       {{"--line=stdio", "REMOTE"}, LineChoice::Kind::kStdio, "", std::nullopt, "REMOTE"},
       {{"--line=STDIO", "--console=tty"}, LineChoice::Kind::kStdio, "", ConsoleBackend::kTty, ""},
-      {{"--console=none", "--line=/dev/ttyUSB0", "C:\\HOME\\"}, LineChoice::Kind::kDevice, "/dev/ttyUSB0",
-       ConsoleBackend::kNone, "C:\\HOME\\"},
+      {{"--console=none", "--line=/dev/ttyUSB0", "C:\\HOME\\"},
+       LineChoice::Kind::kDevice,
+       "/dev/ttyUSB0",
+       ConsoleBackend::kNone,
+       "C:\\HOME\\"},
       {{"C:\\MY", "HOME\\"}, LineChoice::Kind::kComPort, "", std::nullopt, "C:\\MY HOME\\"},
       // Once the tail starts, everything belongs to it.
       {{"REMOTE", "--line=stdio"}, LineChoice::Kind::kComPort, "", std::nullopt, "REMOTE --line=stdio"},

@@ -91,7 +91,8 @@ TEST(StartUpRemote, NodeNumberAndInterruptLineFromTheEnvironment) {
     StartUp(h.visit);
     EXPECT_EQ(h.visit.nodeNumber, c.node);
     EXPECT_EQ(h.visit.interruptLine, c.irq);
-    EXPECT_EQ(h.visit.nodeDirectory, h.door.doorDir() + "/WCWORK/NODE" + std::to_string(static_cast<int>(c.node)));
+    EXPECT_EQ(h.visit.nodeDirectory,
+              h.door.doorDir() + "/WCWORK/NODE" + std::to_string(static_cast<int>(c.node)));
     ASSERT_EQ(h.line.openCalls().size(), 1u);
     EXPECT_EQ(h.line.openCalls()[0].interruptLine, c.irq);
   }
@@ -102,7 +103,9 @@ TEST(StartUpRemote, NodeDirectoryIsFoundWhateverItsCase) {
   h.door.UseNode(4);
   std::string upper = h.door.doorDir() + "/WCWORK";
   ASSERT_EQ(std::rename(upper.c_str(), (h.door.doorDir() + "/wcwork").c_str()), 0);
-  ASSERT_EQ(std::rename((h.door.doorDir() + "/wcwork/NODE4").c_str(), (h.door.doorDir() + "/wcwork/node4").c_str()), 0);
+  ASSERT_EQ(
+      std::rename((h.door.doorDir() + "/wcwork/NODE4").c_str(), (h.door.doorDir() + "/wcwork/node4").c_str()),
+      0);
   h.environment["WCNODEID"] = "4";
   StartUp(h.visit);
   EXPECT_EQ(h.visit.nodeDirectory, h.door.doorDir() + "/wcwork/node4");
@@ -294,15 +297,18 @@ TEST_F(LocalStartUp, ShowsTheBoxAndTheNamePromptOnTheLocalScreenOnly) {
   std::array<std::string, 12> box = LocalBoxRows();
   EXPECT_EQ(box[0], "\xC9" + std::string(78, '\xCD') + "\xBB");
   EXPECT_EQ(box[11], "\xC8" + std::string(78, '\xCD') + "\xBC");
-  EXPECT_EQ(box[1], "\xBA" + std::string(" You are now entering Minutary locally. To run Minutary through Wildcat!,") +
-                        std::string(5, ' ') + "\xBA");
+  EXPECT_EQ(box[1],
+            "\xBA" +
+                std::string(" You are now entering Minutary locally. To run Minutary through Wildcat!,") +
+                std::string(5, ' ') + "\xBA");
   for (int row = 1; row <= 12; ++row) {
     SCOPED_TRACE("row " + std::to_string(row));
     EXPECT_EQ(h.console.RowBytes(row), box[static_cast<size_t>(row - 1)]);
     EXPECT_EQ(h.console.CellAt(row, 40).foreground, kBrightWhite);
     EXPECT_EQ(h.console.CellAt(row, 40).background, kBlack);
   }
-  EXPECT_EQ(h.console.RowText(10), "║ MINUTARY C:\\HOME\\<== Where HOME is your node home directory. You must create ║");
+  EXPECT_EQ(h.console.RowText(10),
+            "║ MINUTARY C:\\HOME\\<== Where HOME is your node home directory. You must create ║");
   EXPECT_EQ(h.console.RowText(13), "");
   EXPECT_EQ(h.console.RowText(14), "");
   EXPECT_EQ(h.console.RowText(15), "Just press [ENTER] to use Walter Brennan");

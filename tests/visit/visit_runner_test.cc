@@ -82,9 +82,9 @@ TEST(RunVisit, FailureWhileHandlingALineEventReachesTheErrorTrap) {
 TEST(RunVisit, CarrierLostWhileTheKickOutMessageGoesOutLeavesByTheExitPath) {
   VisitHarness h;
   EXPECT_EQ(h.Run(OnOpenLine([&](Visit&) {
-              h.line.DropCarrierAfter(5);
-              throw LineEvent(LineEventReason::kInactivity);
-            })),
+    h.line.DropCarrierAfter(5);
+    throw LineEvent(LineEventReason::kInactivity);
+  })),
             kExitVisitDone);
   EXPECT_EQ(h.line.output(), "No Ac");
   EXPECT_EQ(h.visit.localModeFlag, 1);
