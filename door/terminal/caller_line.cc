@@ -11,7 +11,9 @@
 
 namespace minutary {
 
-int CallerCharWaiting(Terminal& t) {
+namespace {
+
+int LineCharWaiting(Terminal& t) {
   try {
     return t.line.CharWaiting();
   } catch (const CarrierLostEvent&) {
@@ -19,7 +21,31 @@ int CallerCharWaiting(Terminal& t) {
   }
 }
 
-int ReadCallerChar(Terminal& t) { return t.line.ReadChar(); }
+}  // namespace
+
+int CallerCharWaiting(Terminal& t) {
+  if (t.heldCallerChar >= 0) return 1;
+  while (LineCharWaiting(t) != 0) {
+    if (!t.callerSentCr) return 1;
+    // The byte after a CR: a telnet client's LF or NUL is part of its Enter and is dropped.
+    t.callerSentCr = false;
+    const int next = t.line.ReadChar();
+    if (next != '\n' && next != 0) {
+      t.heldCallerChar = next;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int ReadCallerChar(Terminal& t) {
+  if (CallerCharWaiting(t) == 0) return 0;
+  int c = t.heldCallerChar;
+  t.heldCallerChar = -1;
+  if (c < 0) c = t.line.ReadChar();
+  t.callerSentCr = c == '\r';
+  return c;
+}
 
 void SendToCaller(Terminal& t, std::string_view bytes) {
   if (bytes.empty()) return;
@@ -30,7 +56,10 @@ void SendToCaller(Terminal& t, std::string_view bytes) {
   }
 }
 
-void FlushCallerInput(Terminal& t) { t.line.FlushInput(); }
+void FlushCallerInput(Terminal& t) {
+  t.heldCallerChar = -1;
+  t.line.FlushInput();
+}
 
 void WaitForKeys(Terminal& t, double deadline) {
   // One millisecond past the deadline, so that the wake-up finds it passed and need not wait again.

@@ -56,6 +56,11 @@ struct Terminal {
   VisitEnd visitEnd;         // the moment the caller's time runs out
   int statusMode = kStatusStart;
 
+  // Enter from a telnet client arrives as CR LF or CR NUL; the byte after a CR is held here while it
+  // is looked at, so that Enter reaches the door as one CR.
+  bool callerSentCr = false;
+  int heldCallerChar = -1;
+
   // Redraws the local status rows after NewScreen has cleared the window; the status line fills it in.
   // Unless the caller's statistics are shown, NewScreen empties the hot key before calling it.
   std::function<void(Terminal&)> redrawStatusRows;

@@ -135,6 +135,8 @@ TEST_F(InputTest, GetLineJudgesEachChunkWhole) {
       {"control sequences and delete are refused", {"\x1b[A", "\x7f", "\t", "ok", "\r"}, "OK", "ok"},
       {"a tilde is a plain character", {"~", "\r"}, "~", "~"},
       {"Enter alone ends an empty line", {"\r"}, "", ""},
+      {"a telnet Enter (CR LF) ends the line", {"ab", std::string("\r\n")}, "AB", "ab"},
+      {"a telnet Enter (CR NUL) ends the line", {"ab", std::string("\r\0", 2)}, "AB", "ab"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,6 +150,25 @@ TEST_F(InputTest, GetLineJudgesEachChunkWhole) {
     EXPECT_EQ(t.outputState, kOutputNormal);
     EXPECT_EQ(line.chunksToCome(), 0u);
   }
+}
+
+// The LF or NUL of a telnet Enter belongs to its CR, even when it arrives later: it never answers the
+// next prompt as a key of its own.
+TEST_F(InputTest, TelnetEnterIsOneKey) {
+  auto key = [this] {
+    t.allowedKeys.clear();
+    t.outputState = kOutputPrompt;  // as after the command prompt: the key stays for GetKey itself
+    GetKey(t);
+    return t.answer;
+  };
+  line.Feed("\r");
+  EXPECT_EQ(key(), "\r");
+  line.FeedLater(std::string("\n"));
+  line.FeedLater("x");
+  EXPECT_EQ(key(), "X");
+  line.Feed(std::string("\r\0y", 3));
+  EXPECT_EQ(key(), "\r");
+  EXPECT_EQ(key(), "Y");
 }
 
 TEST_F(InputTest, GetLineFlushesEarlierTypingAndEchoesOnBothSides) {
