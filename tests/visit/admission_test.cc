@@ -442,17 +442,52 @@ TEST(AdmissionLog, ActivityLogNameAndASettingThatNamesNoLog) {
     EXPECT_EQ(log.name, c.name);
     EXPECT_EQ(log.path, "C:/WC/" + log.name.substr(6));
   }
+}
 
-  AdmissionRun run;
-  run.h.door.SetConfigLine(4, "ACTIVITY.TXT");
-  EXPECT_EQ(run.Run(), kExitFailedRun);
-  EXPECT_FALSE(run.admitted);
-  EXPECT_EQ(run.h.visit.currentFileName, "LOG:ACTIVITY.TXT");
-  EXPECT_NE(
-      run.h.door.ReadFile("MINUTARY.ERR").find("Last Disk File Used Before Error: LOG:ACTIVITY.TXT\r\n"),
-      std::string::npos);
-  EXPECT_FALSE(run.h.door.FileExists("TIME.DAT")) << "the caller's record is not reached";
-  EXPECT_EQ(run.h.visit.loggingFlag, 0);
+TEST(AdmissionFailures, NameTheFileInUse) {
+  struct Case {
+    const char* what;
+    std::function<void(DoorFixture&)> spoil;
+    std::string setting;   // configuration line 4
+    std::string fileName;  // relative to the fixture's root after "ROOT"
+    bool recordReached;
+  };
+  const Case cases[] = {
+      {"MUMASTER.DAT cannot be opened",
+       [](DoorFixture& d) { std::filesystem::create_directory(d.PathOf("MUMASTER.DAT")); }, "NONE",
+       "MUMASTER.DAT", false},
+      {"line 4 names no log", [](DoorFixture&) {}, "ACTIVITY.TXT", "LOG:ACTIVITY.TXT", false},
+      {"activity log in a missing home", [](DoorFixture&) {}, "ACTIVITY.LOG", "LOG:ROOT/missing/ACTIVITY.001",
+       false},
+      {"no TIME.PRF", [](DoorFixture& d) { std::filesystem::remove(d.PathOf("TIME.PRF")); }, "NONE",
+       "TIME.PRF", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AdmissionRun run;
+    c.spoil(run.h.door);
+    run.h.door.SetConfigLine(4, c.setting);
+    const std::string missingHome = run.h.door.rootDir() + "/missing/";
+    EXPECT_EQ(run.h.Run([&](Visit& v) {
+      StartUp(v);
+      // The drop files were found under the home; the home the log needs is gone since.
+      v.config.SetLine(12, missingHome);
+      Admission(v);
+      run.admitted = true;
+    }),
+              kExitFailedRun);
+    ASSERT_FALSE(run.admitted);
+    std::string fileName = c.fileName;
+    if (fileName.find("ROOT") != std::string::npos)
+      fileName.replace(fileName.find("ROOT"), 4, run.h.door.rootDir());
+    EXPECT_EQ(run.h.visit.currentFileName, fileName);
+    std::vector<std::string> log = run.h.door.ReadLines("MINUTARY.ERR");
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[3], "Last Disk File Used Before Error: " + fileName);
+    EXPECT_EQ(run.h.door.FileExists("TIME.DAT"), c.recordReached);
+    EXPECT_EQ(run.h.visit.recordLoadedFlag, 0);
+    EXPECT_EQ(run.h.visit.loggingFlag, 0);
+  }
 }
 
 TEST(AdmissionPermissions, ProfileOfTheUntrimmedLevelWithTheCallersOverrides) {
@@ -505,6 +540,19 @@ TEST(AdmissionPermissions, SecondCrossLevelCopyIsOnlyEverSwitchedOn) {
   }
 }
 
+// Types a key at "press any key" until `next` arrives. A key that comes while the door is still
+// finishing the prompt can be taken by the output's key watch and lost, so the key is typed again
+// when nothing happens for a while; "x" is no menu key, so a second one that arrives later is
+// ignored by the output and by the main menu, and at most answers the next "press any key".
+bool PressAnyKeyUntil(ScriptedCaller& caller, std::string_view next) {
+  constexpr int kTries = 5;
+  for (int attempt = 1; attempt <= kTries; ++attempt) {
+    caller.Send("x");
+    if (caller.WaitFor(next, attempt < kTries ? 1000 : kDoorPatienceMs)) return true;
+  }
+  return false;
+}
+
 // The real door: start-up hands the caller to admission, and admission to the main menu.
 TEST(AdmissionInTheDoor, NewCallerIsGreetedAndReachesTheMainMenu) {
   DoorFixture door;
@@ -513,11 +561,9 @@ TEST(AdmissionInTheDoor, NewCallerIsGreetedAndReachesTheMainMenu) {
   ASSERT_TRUE(caller.WaitFor("Minutary 3.12\r\nOne Moment Please....While I look up your record.\r\n"))
       << caller.Received();
   ASSERT_TRUE(caller.WaitFor(kPressAnyKey)) << caller.Received();
-  caller.Send(" ");
-  ASSERT_TRUE(caller.WaitFor("An account has been opened in your name.")) << caller.Received();
+  ASSERT_TRUE(PressAnyKeyUntil(caller, "An account has been opened in your name.")) << caller.Received();
   ASSERT_TRUE(caller.WaitFor(kPressAnyKey)) << caller.Received();
-  caller.Send(" ");
-  ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.Received();
+  ASSERT_TRUE(PressAnyKeyUntil(caller, "<COMMANDS:")) << caller.Received();
   caller.Send("Q");
   ExitStatus status = caller.WaitForExit();
   EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << caller.Stderr();
