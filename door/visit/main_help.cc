@@ -70,7 +70,7 @@ void ShowMainHelp(Visit& visit) {
     PrintWhite(visit);
   }
   NewScreen(visit);
-  ListHelpLines(visit, lines, kHelpHeaderLines, "*BANK*");
+  ListHelpLines(visit, lines, kHelpHeaderLines, kBankHelpMarker);
   visit.outputState = kOutputNormal;
   PrintLine(visit);
   PrintLine(visit);

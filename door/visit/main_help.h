@@ -13,6 +13,13 @@
 namespace minutary {
 
 inline constexpr const char* kHelpFileName = "TIME.HLP";
+// The marker lines, each counting when a line begins with it.
+inline constexpr const char* kBankHelpMarker = "*BANK*";
+inline constexpr const char* kGambleHelpMarker = "*GAMBLE*";
+inline constexpr const char* kTransferHelpMarker = "*TRANSFER*";
+inline constexpr const char* kEndHelpMarker = "*END*";
+inline constexpr const char* kByteHelpMarker = "*BYTE*";
+inline constexpr const char* kByteEndHelpMarker = "*BYTEEND*";
 inline constexpr int kHelpHeaderLines = 3;
 inline constexpr int kHelpPageLines = 20;
 inline constexpr const char* kHelpMorePrompt = "MORE -  [E]nd or [Enter] alone to continue: ";

@@ -1,6 +1,7 @@
 #include "door/visit/sysop_program.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +42,33 @@ class ConsoleHandOver {
   LocalConsole& console_;
 };
 
+// While the sysop program has the terminal, Ctrl-C and Ctrl-\ typed at the local keyboard are for it
+// alone: the door ignores both until the program has ended (as system() does), so that they cannot
+// end the visit without saving it. The child takes the old dispositions back before its exec.
+class InterruptsIgnored {
+ public:
+  InterruptsIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &interrupt_);
+    sigaction(SIGQUIT, &ignore, &quit_);
+  }
+  ~InterruptsIgnored() { Restore(); }
+  InterruptsIgnored(const InterruptsIgnored&) = delete;
+  InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
+
+  // Safe between fork and exec.
+  void Restore() const {
+    sigaction(SIGINT, &interrupt_, nullptr);
+    sigaction(SIGQUIT, &quit_, nullptr);
+  }
+
+ private:
+  struct sigaction interrupt_ {};
+  struct sigaction quit_ {};
+};
+
 // Runs `program` (a file in `directory`) in `directory` with the one argument `argument` and waits for
 // it to end. No shell is involved, so nothing in the argument can change what runs. False when the
 // program could not be started at all.
@@ -55,6 +83,7 @@ bool RunInDirectory(const std::string& directory, const std::string& program, co
   std::vector<char*> argv = {name.data(), arg.data(), nullptr};
   const char* place = directory.empty() ? "." : directory.c_str();
 
+  const InterruptsIgnored interrupts;
   const pid_t child = fork();
   if (child < 0) {
     close(report[0]);
@@ -63,6 +92,7 @@ bool RunInDirectory(const std::string& directory, const std::string& program, co
   }
   if (child == 0) {
     close(report[0]);
+    interrupts.Restore();
     int err = 0;
     if (chdir(place) != 0) {
       err = errno;

@@ -1,6 +1,7 @@
 #include "door/visit/main_menu.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -724,6 +725,19 @@ TEST_F(MainMenuTest, SysopProgramHandsTheCallersTimeBack) {
     EXPECT_EQ(visit.userRecord.handOverEndMoment, 36000 + 3600 + c.delta) << "the record is read again";
     EXPECT_EQ(MinutesLeft(visit), std::to_string(c.minutesLeft));
   }
+}
+
+TEST_F(MainMenuTest, InterruptKeysDuringTheSysopProgramAreNotTheDoors) {
+  // The sysop presses Ctrl-C and Ctrl-\ in the sysop program: the terminal signals the door as well.
+  WriteFile("MUSYSOP", "#!/bin/sh\nkill -INT $PPID\nkill -QUIT $PPID\necho done > musysop.args\n");
+  chmod((dir.path() + "/MUSYSOP").c_str(), 0755);
+  struct sigaction before {};
+  sigaction(SIGINT, nullptr, &before);
+  StartSysopProgram(visit);
+  EXPECT_EQ(ReadFile("musysop.args"), "done\n");
+  struct sigaction after {};
+  sigaction(SIGINT, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler) << "the door's own handling comes back";
 }
 
 TEST_F(MainMenuTest, SysopProgramKeepsWhatOthersWroteMeanwhile) {
