@@ -12,7 +12,6 @@
 #include "common/data/master_file.h"
 #include "common/data/master_item.h"
 #include "common/data/user_database.h"
-#include "common/dates/julian.h"
 #include "door/terminal/time_left.h"
 #include "door/visit/program_end.h"
 #include "door/visit/startup.h"
@@ -142,6 +141,7 @@ TEST(AdmissionCaller, FirstTimeCallerGetsAnAccountAndTheNotice) {
 
   EXPECT_EQ(run.h.visit.callerRecordNumber, 2);
   EXPECT_EQ(run.h.visit.recordLoadedFlag, 1);
+  EXPECT_EQ(run.h.visit.currentFileName, "TIME.DAT") << "TIME.DAT is again the file in use after TIME.PRF";
   UserRecord stored = run.StoredRecord(2);
   EXPECT_EQ(stored.name, "MARY PORTER              ");
   EXPECT_EQ(stored.securityLevel, "NORMAL      ");
