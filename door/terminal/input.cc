@@ -33,7 +33,9 @@ void PrintCommandPrompt(Terminal& t) {
 
 void GetKey(Terminal& t) {
   t.noNewlineFlag = 1;
-  PrintLine(t);
+  // The prompt does not watch keys: a key typed as it goes out is the very key this waits for, and a
+  // watch would read it and drop it.
+  PrintLineUnwatched(t);
   t.messageLine.clear();
   t.outputState = kOutputNormal;
 

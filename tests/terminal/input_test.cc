@@ -238,6 +238,20 @@ TEST_F(InputTest, CarrierLossEndsAWait) {
   }
 }
 
+// A key typed just as the prompt goes out is the key GetKey takes, not one its prompt swallows.
+TEST_F(InputTest, KeyTypedAheadOfThePromptIsTheAnswer) {
+  t.outputState = kOutputNormal;
+  line.Feed("q");
+  PressAnyKey(t);
+  EXPECT_EQ(t.answer, "Q");
+  t.allowedKeys = "YN";
+  t.outputState = kOutputNormal;
+  t.messageLine = "Sure? ";
+  line.Feed("y");
+  GetKey(t);
+  EXPECT_EQ(t.answer, "Y");
+}
+
 TEST_F(InputTest, PressAnyKeyPromptsAndEmptiesTheAllowedKeys) {
   struct Case {
     int ansi;
