@@ -26,25 +26,6 @@ constexpr const char* kUsage =
     "       door-files trivia TRIVIA.TXT TRIVIA.DAT       make TRIVIA.DAT from question text\n"
     "       door-files dump-trivia TRIVIA.DAT             show TRIVIA.DAT as question text\n";
 
-std::string ReadBinaryFile(const std::string& path) {
-  int fd = OpenDosFile(path, O_RDONLY, path);
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      close(fd);
-      ThrowFileFailure(err, path);
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
-  close(fd);
-  return bytes;
-}
-
 void WriteOut(std::string_view text) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
     throw Failure(ErrorNumberFromErrno(errno), "standard output");
@@ -63,7 +44,7 @@ int MakeProfiles(const std::string& source, const std::string& output) {
 }
 
 int DumpProfiles(const std::string& file) {
-  std::string bytes = ReadBinaryFile(file);
+  std::string bytes = ReadWholeFile(file, file);
   std::vector<SecurityProfile> profiles = DecodeSecurityProfiles(bytes);
   std::string text = "# " + file + ": " + std::to_string(profiles.size()) + " profiles";
   if (bytes.size() % kSecurityProfileSize != 0)
@@ -86,7 +67,7 @@ int MakeTrivia(const std::string& source, const std::string& output) {
 }
 
 int DumpTrivia(const std::string& file) {
-  std::string bytes = ReadBinaryFile(file);
+  std::string bytes = ReadWholeFile(file, file);
   std::vector<TriviaQuestion> questions = DecodeTriviaQuestions(bytes);
   std::string text = "# " + file + ": " + std::to_string(questions.size()) + " questions";
   if (bytes.size() % kTriviaRecordSize != 0)

@@ -101,9 +101,9 @@ int OpenDosFile(std::string_view path, int flags, const std::string& fileName, i
 
 bool DosFileExists(std::string_view path) { return Exists(ResolveDosPath(path)); }
 
-std::vector<std::string> ReadTextLines(std::string_view path, const std::string& fileName) {
+std::string ReadWholeFile(std::string_view path, const std::string& fileName) {
   int fd = OpenDosFile(path, O_RDONLY, fileName);
-  std::string text;
+  std::string bytes;
   char buffer[65536];
   for (;;) {
     ssize_t n = read(fd, buffer, sizeof buffer);
@@ -114,9 +114,14 @@ std::vector<std::string> ReadTextLines(std::string_view path, const std::string&
       ThrowFileFailure(err, fileName);
     }
     if (n == 0) break;
-    text.append(buffer, static_cast<size_t>(n));
+    bytes.append(buffer, static_cast<size_t>(n));
   }
   close(fd);
+  return bytes;
+}
+
+std::vector<std::string> ReadTextLines(std::string_view path, const std::string& fileName) {
+  std::string text = ReadWholeFile(path, fileName);
   if (size_t eof = text.find('\x1a'); eof != std::string::npos) text.resize(eof);
   std::vector<std::string> lines;
   size_t pos = 0;

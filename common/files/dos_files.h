@@ -25,6 +25,9 @@ int OpenDosFile(std::string_view path, int flags, const std::string& fileName, i
 // True when a file (of any case) exists at `path`.
 bool DosFileExists(std::string_view path);
 
+// All the bytes of the file at `path`.
+std::string ReadWholeFile(std::string_view path, const std::string& fileName);
+
 // The lines of a text file, ended by CR LF or LF; a Ctrl-Z ends the text, as DOS editors wrote it.
 std::vector<std::string> ReadTextLines(std::string_view path, const std::string& fileName);
 

@@ -36,25 +36,6 @@ std::string_view TrimTrailingBlanks(std::string_view text) {
   return text;
 }
 
-std::string ReadWholeFile(const std::string& path, const std::string& fileName) {
-  int fd = OpenDosFile(path, O_RDONLY, fileName);
-  std::string bytes;
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      close(fd);
-      ThrowFileFailure(err, fileName);
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
-  close(fd);
-  return bytes;
-}
-
 }  // namespace
 
 SecurityProfileBytes EncodeSecurityProfile(const SecurityProfile& profile) {
