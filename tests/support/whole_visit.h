@@ -31,7 +31,8 @@ inline constexpr std::string_view kAnsiClear = "\x1b[2J";
 // The day every whole-visit test runs on, as the door writes it.
 inline constexpr std::string_view kVisitDay = "12-20-2026";
 
-// The door's wall clock at `timeOfDay` ("HH:MM:SS") on the test day, frozen unless told.
+// The door's wall clock at `timeOfDay` ("HH:MM:SS", seconds may have a fraction) on the test day,
+// frozen unless told.
 std::vector<std::pair<std::string, std::string>> ClockAt(std::string_view timeOfDay,
                                                          FakeTimeMode mode = FakeTimeMode::kFrozen);
 

@@ -1,0 +1,161 @@
+// Whole visits of the real door that end or stay at the main menu: the caller out of time and the
+// 2-minute loan, the door's closing window, and the main menu of callers without some permissions.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/door_fixture.h"
+#include "tests/support/scripted_caller.h"
+#include "tests/support/whole_visit.h"
+
+namespace minutary {
+namespace {
+
+const std::string kWhite(kAnsiWhite);
+
+void ExpectCleanEnd(ScriptedCaller& caller, const DoorFixture& door) {
+  ExitStatus status = caller.WaitForExit();
+  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << caller.Stderr();
+  EXPECT_FALSE(door.FileExists("MINUTARY.ERR")) << door.ReadFile("MINUTARY.ERR");
+}
+
+// A caller given 1 minute is out of time at once (the visit end counts from the whole second the
+// door started in), and leaves with 2 minutes: from the bank when it holds them, else as a loan.
+// The three visits run side by side, since each pauses 2 seconds on its loan message.
+TEST(WholeVisitTimeUp, CallerWithOneMinuteLeavesWithTwoFromTheBankOrOnLoan) {
+  struct Case {
+    int16_t balanceBefore;
+    const char* message;
+    int16_t balanceAfter;
+    int16_t withdrawnAfter;
+  };
+  const Case cases[] = {
+      {10, "2 Minutes Were Withdrawn from your time bank account & added to your time left.", 8, 7},
+      {1, "You have been loaned 2 minutes to log off properly.", -1, 5},
+      {-3, "You have been loaned 2 minutes to log off properly.", -5, 5},
+  };
+  struct Run {
+    const Case* c;
+    std::unique_ptr<DoorFixture> door;
+    std::unique_ptr<ScriptedCaller> caller;
+  };
+  std::vector<Run> visits;
+  for (const Case& c : cases) {
+    Run v{&c, std::make_unique<DoorFixture>(), nullptr};
+    v.door->SetMinutesLeft(1);
+    AddCaller(*v.door, [&c](UserRecord& r) {
+      r.bankBalance = c.balanceBefore;
+      r.withdrawnToday = 5;
+    });
+    // The clock runs, so that the host is handed what is left after the real 2-second pause. It
+    // starts half a second into 14:03:22: the visit end counts from 14:03:22 itself, so less than a
+    // whole minute is left from the first look on.
+    v.caller = std::make_unique<ScriptedCaller>(*v.door, RunAt("14:03:22.5", kTicking));
+    visits.push_back(std::move(v));
+  }
+  for (Run& v : visits) {
+    ASSERT_TRUE(v.caller->WaitFor(PressAnyKeyBytes())) << v.caller->Received() << v.caller->Stderr();
+    v.caller->Send(" ");
+  }
+  for (Run& v : visits) {
+    SCOPED_TRACE("bank balance " + std::to_string(v.c->balanceBefore));
+    ExpectCleanEnd(*v.caller, *v.door);
+    EXPECT_EQ(v.caller->SinceCursor(), "\r\n" + kWhite + "Time Limit Exceeded...\r\n" + kWhite +
+                                           v.c->message + "\r\n" + FarewellBytes({.minutesLeft = "2"}));
+    UserRecord record = ReadCaller(*v.door);
+    EXPECT_EQ(record.bankBalance, v.c->balanceAfter);
+    EXPECT_EQ(record.withdrawnToday, v.c->withdrawnAfter);
+    EXPECT_EQ(record.lastOnDate, kVisitDay);
+    // 181 seconds from the loan, less the pause: 2 whole minutes go back to the host.
+    EXPECT_EQ(v.door->ReadLines("WCWORK/NODE1/USERINFO.DAT").at(7), "2");
+  }
+}
+
+// Closing hours over midnight, 22:00 to 06:00: the door is closed from 22:00 through 06:00.
+TEST(WholeVisitClosingWindow, CallerInsideTheWindowIsSentBackAfterTheWelcome) {
+  struct Case {
+    const char* time;
+    bool closed;
+    const char* shownTime;  // on the returning screen
+  };
+  for (const Case& c : {Case{"23:15:00", true, "11:15 PM"}, Case{"05:59:00", true, "05:59 AM"},
+                        Case{"06:01:00", false, "06:01 AM"}}) {
+    SCOPED_TRACE(c.time);
+    DoorFixture door;
+    door.SetConfigLine(9, "22:00");
+    door.SetConfigLine(10, "06:00");
+    AddCaller(door);
+    ScriptedCaller caller(door, RunAt(c.time));
+    ASSERT_TRUE(caller.WaitFor(PressAnyKeyBytes())) << caller.Received() << caller.Stderr();
+    caller.Send(" ");
+    if (c.closed) {
+      const std::string closing =
+          "\r\n" + kWhite + "This door closes from 22:00 to 06:00. " + PressAnyKeyBytes();
+      ASSERT_TRUE(caller.WaitFor(closing)) << caller.SinceCursor();
+      EXPECT_EQ(caller.Received().find("<COMMANDS:"), std::string::npos);
+    } else {
+      ASSERT_TRUE(caller.WaitFor("<COMMANDS: 1 2 3 4 M H G Q D W>")) << caller.SinceCursor();
+    }
+    caller.Send(c.closed ? " " : "Q");
+    ExpectCleanEnd(caller, door);
+    EXPECT_EQ(caller.SinceCursor(), "\r\n" + FarewellBytes({.timeOfDay = c.shownTime, .minutesLeft = "73"}));
+    EXPECT_EQ(ReadCaller(door).lastOnDate, kVisitDay);
+  }
+}
+
+// Profiles as the fixture's, NORMAL without the Time Bank.
+const char* const kProfilesWithoutBank =
+    "NORMAL    | bank=N gamble=Y transfer=Y crosslevel=N ratio=Y sysop=N bytebank=Y | maxwithdraw=60 "
+    "maxbalance=300 maxfiles=10 maxkb=2048 dayfiles=5 daykb=1024\n";
+
+// A switched-off entry is not in the menu, and its keys do nothing at all: the caller receives
+// exactly what a caller who pressed only `Q` receives, and `Q` still leaves.
+TEST(WholeVisitMainMenu, SwitchedOffEntriesAreNotShownAndTheirKeysDoNothing) {
+  struct Case {
+    const char* what;
+    bool withoutBank;    // NORMAL has no Time Bank
+    bool withoutLogOff;  // configuration line 21 "NO"
+    char graphicMenus;
+    const char* entry;  // the menu row that is missing
+    const char* keys;   // typed at the prompt before `Q`
+    const char* prompt;
+  };
+  const Case cases[] = {
+      {"no Time Bank, graphic", true, false, 'Y', "1)  Time Bank", "1DW", "<COMMANDS: 2 3 4 M H G Q>"},
+      {"no Time Bank, plain", true, false, 'N', " 1) Time Banking", "1DW", "<COMMANDS: 2 3 4 M H G Q>"},
+      {"no log-off, graphic", false, true, 'Y', "G)  Goodbye (LOG-OFF)", "G",
+       "<COMMANDS: 1 2 3 4 M H Q D W>"},
+      {"no log-off, plain", false, true, 'N', " G) Goodbye (Log Off)", "G", "<COMMANDS: 1 2 3 4 M H Q D W>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // One visit per way of leaving; `restricted` false gives the same caller every permission.
+    auto visit = [&c](bool restricted, const std::string& keys) {
+      DoorFixture door;
+      if (restricted && c.withoutBank) door.SetProfiles(kProfilesWithoutBank);
+      if (restricted && c.withoutLogOff) door.SetConfigLine(21, "NO");
+      AddCaller(door, [&c](UserRecord& r) {
+        r.graphicMenus = c.graphicMenus;
+        r.bankBalance = 12;
+      });
+      ScriptedCaller caller(door, RunAt("14:03:22"));
+      std::string why;
+      EXPECT_TRUE(ReachMainMenu(caller, &why)) << why;
+      caller.Send(keys + "Q");
+      ExpectCleanEnd(caller, door);
+      EXPECT_EQ(ReadCaller(door).bankBalance, 12);
+      return caller.Received();
+    };
+    const std::string typedOff = visit(true, c.keys);
+    const std::string onlyQuit = visit(true, "");
+    EXPECT_EQ(typedOff, onlyQuit);
+    EXPECT_EQ(onlyQuit.find(c.entry), std::string::npos) << onlyQuit;
+    EXPECT_NE(onlyQuit.find(c.prompt), std::string::npos) << onlyQuit;
+    EXPECT_NE(visit(false, "").find(c.entry), std::string::npos) << "the entry of a caller who may use it";
+  }
+}
+
+}  // namespace
+}  // namespace minutary
