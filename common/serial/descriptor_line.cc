@@ -15,6 +15,9 @@
 namespace minutary {
 namespace {
 
+// How long CharWaiting trusts a look that found nothing. A caller's key is never seen later than this,
+// and a wait always looks afresh.
+constexpr std::chrono::microseconds kQuietLook{250};
 // How often a wait looks at the carrier-detect signal, which does not wake poll() when it drops.
 constexpr int kCarrierWatchMs = 250;
 // FlushInput reads away at most this much from a stream that has no tcflush, so that a peer that
@@ -71,6 +74,7 @@ void DescriptorLine::Disconnect() {
 
 void DescriptorLine::FlushInput() {
   head_ = count_ = 0;
+  quietUntil_ = {};
   if (inUse_ && !hungUp_ && inFd_ >= 0) DiscardQueuedInput();
 }
 
@@ -127,7 +131,13 @@ bool DescriptorLine::LostNow() {
 
 int DescriptorLine::CharWaiting() {
   if (!inUse_) return 0;
-  Pull();
+  if (count_ == 0 && !hungUp_) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= quietUntil_) {
+      Pull();
+      if (count_ == 0) quietUntil_ = now + kQuietLook;
+    }
+  }
   if (carrierMode_ != kCarrierModeIgnore && LostNow()) throw CarrierLostEvent();
   return count_ > 0 ? 1 : 0;
 }
@@ -199,6 +209,7 @@ void DescriptorLine::DtrControl(int flag) {
 }
 
 WaitResult DescriptorLine::WaitForInput(int extraFd, int timeoutMs) {
+  quietUntil_ = {};
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
   for (;;) {
     if (inUse_) {

@@ -4,6 +4,7 @@
 // full buffers, and a wait that blocks in poll(). Backends say how to take the line, let it go and
 // drop DTR, and report the carrier-detect signal where the device has one.
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -79,6 +80,9 @@ class DescriptorLine : public Line {
   std::array<unsigned char, kReceiveBufferSize> ring_{};
   std::size_t head_ = 0;
   std::size_t count_ = 0;
+  // Until then CharWaiting answers 0 without asking the system again: a listing that looks at the
+  // line once per printed line costs one system call per line otherwise (see CharWaiting).
+  std::chrono::steady_clock::time_point quietUntil_{};
 };
 
 }  // namespace minutary
