@@ -1,0 +1,228 @@
+// bench-whole-visit: whole-process timing of one scripted remote visit of the door (start, welcome,
+// main menu, Q, the write-back and the bulletin), run on a new pseudo-terminal as a host runs it, with
+// the caller's record at the end of a large TIME.DAT against the same visit with an empty TIME.DAT;
+// in the same run, `cat TIME.DAT > /dev/null` of the large file. Each is timed from fork to reaping,
+// best of the rounds, the runs taking turns; the door's peak memory is its max RSS from wait4.
+//   bench-whole-visit DOOR-BINARY SMALL-DOOR-DIR LARGE-DOOR-DIR [ROUNDS]
+// The small door directory's TIME.DAT is emptied before each of its visits, so that every one is a
+// first visit; the large one's caller is found at its last record every time.
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench/pty_bench.h"
+
+namespace {
+
+using minutary::bench::OpenPtyPair;
+using minutary::bench::PtyPair;
+
+constexpr int kVisitPatienceMs = 30000;
+constexpr const char* kKeyPrompt = " to continue...";
+constexpr const char* kMenuPrompt = "<COMMANDS:";
+
+struct ProcessRun {
+  double seconds = 0;
+  long maxRssKb = 0;
+  bool ok = false;
+  std::string why;
+};
+
+double Now() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// Reaps `pid` and fills the run's time (from `start`) and peak memory.
+void Reap(pid_t pid, double start, ProcessRun& run) {
+  int status = 0;
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  run.seconds = Now() - start;
+  run.maxRssKb = usage.ru_maxrss;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    run.ok = false;
+    run.why = "wait status " + std::to_string(status) + (run.why.empty() ? "" : "; " + run.why);
+  }
+}
+
+[[noreturn]] void StartDoor(const std::string& door, const std::string& dir, const PtyPair& pty) {
+  setsid();
+  const int slave = open(pty.slavePath.c_str(), O_RDWR);  // becomes the controlling terminal
+  if (slave < 0) _exit(120);
+  ioctl(slave, TIOCSCTTY, 0);
+  dup2(slave, 0);
+  dup2(slave, 1);
+  const int null = open("/dev/null", O_WRONLY);
+  if (null >= 0) dup2(null, 2);
+  if (chdir(dir.c_str()) != 0) _exit(121);
+  setenv("WCNODEID", "1", 1);
+  execl(door.c_str(), "minutary", "--line=stdio", "--console=none", "REMOTE", static_cast<char*>(nullptr));
+  _exit(122);
+}
+
+// One visit: answers every key prompt with a blank until the main menu's prompt, then presses Q, and
+// reads whatever the door sends until it has closed the line.
+ProcessRun Visit(const std::string& door, const std::string& dir) {
+  ProcessRun run;
+  PtyPair pty = OpenPtyPair();
+  fcntl(pty.master, F_SETFL, fcntl(pty.master, F_GETFL) | O_NONBLOCK);
+  const double start = Now();
+  const pid_t pid = fork();
+  if (pid < 0) {
+    std::perror("fork");
+    std::exit(2);
+  }
+  if (pid == 0) StartDoor(door, dir, pty);
+  std::string received;
+  size_t cursor = 0;
+  bool quit = false;
+  run.ok = true;
+  for (;;) {
+    char buffer[4096];
+    const ssize_t n = read(pty.master, buffer, sizeof buffer);
+    if (n > 0) {
+      received.append(buffer, static_cast<size_t>(n));
+      if (quit) continue;
+      const size_t menu = received.find(kMenuPrompt, cursor);
+      const size_t key = received.find(kKeyPrompt, cursor);
+      if (menu != std::string::npos) {
+        cursor = menu;
+        quit = write(pty.master, "Q", 1) == 1;
+      } else if (key != std::string::npos) {
+        cursor = key + std::string(kKeyPrompt).size();
+        if (write(pty.master, " ", 1) != 1) break;
+      }
+      continue;
+    }
+    if (n == 0 || (n < 0 && errno == EIO)) break;  // the door has let go of the line
+    if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+    const int left = static_cast<int>((start + kVisitPatienceMs / 1000.0 - Now()) * 1000);
+    pollfd p{pty.master, POLLIN, 0};
+    if (left <= 0 || poll(&p, 1, left) == 0) {
+      run.ok = false;
+      run.why = "no end within 30 s";
+      kill(pid, SIGKILL);
+      break;
+    }
+  }
+  if (!quit && run.ok) {
+    run.ok = false;
+    run.why = "the main menu never came; the door sent: " + received;
+  }
+  Reap(pid, start, run);
+  close(pty.master);
+  return run;
+}
+
+ProcessRun Cat(const std::string& file) {
+  ProcessRun run;
+  run.ok = true;
+  const double start = Now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    if (null < 0 || dup2(null, 1) < 0) _exit(120);
+    execl("/bin/cat", "cat", file.c_str(), static_cast<char*>(nullptr));
+    _exit(122);
+  }
+  Reap(pid, start, run);
+  return run;
+}
+
+struct Best {
+  double seconds = 1e9;
+  long maxRssKb = 0;
+  void Take(const ProcessRun& run) {
+    seconds = std::min(seconds, run.seconds);
+    maxRssKb = std::max(maxRssKb, run.maxRssKb);
+  }
+};
+
+void Check(const ProcessRun& run, const char* what) {
+  if (run.ok) return;
+  std::fprintf(stderr, "bench-whole-visit: %s failed: %s\n", what, run.why.c_str());
+  std::exit(1);
+}
+
+void EmptyUserFile(const std::string& dir) {
+  const std::string path = dir + "/TIME.DAT";
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) {
+    std::perror(path.c_str());
+    std::exit(2);
+  }
+  close(fd);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4 || argc > 5) {
+    std::fprintf(stderr, "usage: bench-whole-visit DOOR-BINARY SMALL-DOOR-DIR LARGE-DOOR-DIR [ROUNDS]\n");
+    return 2;
+  }
+  // The door is started from inside its door directory: a relative path would no longer lead to it.
+  char* resolved = realpath(argv[1], nullptr);
+  if (resolved == nullptr) {
+    std::perror(argv[1]);
+    return 2;
+  }
+  const std::string door = resolved;
+  std::free(resolved);
+  const std::string small = argv[2];
+  const std::string large = argv[3];
+  const int rounds = argc == 5 ? std::max(1, std::atoi(argv[4])) : 7;
+  const std::string largeFile = large + "/TIME.DAT";
+  struct stat info {};
+  if (stat(largeFile.c_str(), &info) != 0) {
+    std::perror(largeFile.c_str());
+    return 2;
+  }
+
+  // One visit of each first, so that the binary, its libraries and both files are in the page cache.
+  EmptyUserFile(small);
+  Check(Visit(door, small), "the warm-up visit with an empty TIME.DAT");
+  Check(Visit(door, large), "the warm-up visit with the large TIME.DAT");
+  Check(Cat(largeFile), "cat");
+
+  Best smallBest, largeBest, catBest;
+  for (int round = 0; round < rounds; ++round) {
+    EmptyUserFile(small);
+    ProcessRun s = Visit(door, small);
+    Check(s, "the visit with an empty TIME.DAT");
+    smallBest.Take(s);
+    ProcessRun l = Visit(door, large);
+    Check(l, "the visit with the large TIME.DAT");
+    largeBest.Take(l);
+    ProcessRun c = Cat(largeFile);
+    Check(c, "cat");
+    catBest.Take(c);
+  }
+
+  const double limit = 1.5 * smallBest.seconds + catBest.seconds;
+  const long users = static_cast<long>(info.st_size / 107);
+  std::printf("TIME.DAT: %ld records, %lld bytes; best of %d rounds, whole processes\n", users,
+              static_cast<long long>(info.st_size), rounds);
+  std::printf("cat TIME.DAT > /dev/null:        %8.2f ms\n", catBest.seconds * 1e3);
+  std::printf("visit, empty TIME.DAT:           %8.2f ms\n", smallBest.seconds * 1e3);
+  std::printf("visit, %ld users:            %8.2f ms\n", users, largeBest.seconds * 1e3);
+  std::printf("limit 1.5 x small + cat:         %8.2f ms  %s\n", limit * 1e3,
+              largeBest.seconds <= limit ? "(within)" : "(OVER)");
+  std::printf("peak memory of a door run (max RSS): %ld kB empty, %ld kB large  (target under 4096 kB)%s\n",
+              smallBest.maxRssKb, largeBest.maxRssKb,
+              std::max(smallBest.maxRssKb, largeBest.maxRssKb) < 4096 ? "" : "  (OVER)");
+  return largeBest.seconds <= limit ? 0 : 1;
+}
