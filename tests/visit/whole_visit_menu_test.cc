@@ -105,6 +105,31 @@ TEST(WholeVisitClosingWindow, CallerInsideTheWindowIsSentBackAfterTheWelcome) {
   }
 }
 
+// `M` switches the caller to the plain look at once: the menu, the farewell, and the caller's record
+// for the next visit.
+TEST(WholeVisitMainMenu, ChangeMenusGivesThePlainLookForTheRestOfTheVisit) {
+  DoorFixture door;
+  AddCaller(door);
+  ScriptedCaller caller(door, RunAt("14:03:22"));
+  std::string why;
+  ASSERT_TRUE(ReachMainMenu(caller, &why)) << why;
+  caller.Send("M");
+  ASSERT_TRUE(caller.WaitFor("\r\nGraphic Menus Turned Off\r\n" + PressAnyKeyBytes()))
+      << caller.SinceCursor();
+  caller.Send(" ");
+  // Without graphic menus a new screen clears nothing: a line end, then the plain menu in white.
+  const std::string plainMenu = "\r\n\r\n" + kWhite + "\r\n" + kWhite + " =====================\r\n" +
+                                kWhite + "  Minutary Main Menu\r\n";
+  ASSERT_TRUE(caller.WaitFor(plainMenu)) << caller.SinceCursor();
+  ASSERT_TRUE(caller.WaitFor(kWhite + "   Time Left:73\r\n")) << caller.SinceCursor();
+  ASSERT_TRUE(caller.WaitFor("\r\n" + kWhite + "\r\n<COMMANDS: 1 2 3 4 M H G Q D W>"))
+      << caller.SinceCursor();
+  caller.Send("Q");
+  ExpectCleanEnd(caller, door);
+  EXPECT_EQ(caller.SinceCursor(), "\r\n" + FarewellBytes({.graphic = false, .minutesLeft = "73"}));
+  EXPECT_EQ(ReadCaller(door).graphicMenus, 'N');
+}
+
 // Profiles as the fixture's, NORMAL without the Time Bank.
 const char* const kProfilesWithoutBank =
     "NORMAL    | bank=N gamble=Y transfer=Y crosslevel=N ratio=Y sysop=N bytebank=Y | maxwithdraw=60 "

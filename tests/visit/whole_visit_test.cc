@@ -76,6 +76,8 @@ TEST(WholeVisit, FirstTimeCallerIsWelcomedGivenAnAccountAndHandedBack) {
   ASSERT_TRUE(caller.WaitFor(greeting)) << caller.Received() << caller.Stderr();
   EXPECT_EQ(caller.Received().rfind(greeting, 0), 0u) << "nothing before the greeting:\n"
                                                       << caller.Received();
+  // The welcome: a new screen, then the program's name in large blue letters.
+  ASSERT_TRUE(caller.WaitFor(kClear + "\r\n" + "\x1b[1;34;40m")) << caller.SinceCursor();
   ASSERT_TRUE(caller.WaitFor(PressAnyKeyBytes())) << caller.Received();
   caller.Send(" ");
 
