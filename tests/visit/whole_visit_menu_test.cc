@@ -73,6 +73,30 @@ TEST(WholeVisitTimeUp, CallerWithOneMinuteLeavesWithTwoFromTheBankOrOnLoan) {
   }
 }
 
+// The loan of a visit that ended in debt is taken back from the time of the next one.
+TEST(WholeVisitTimeUp, DebtFromTheLastVisitIsTakenFromTheTimeLeft) {
+  DoorFixture door;
+  AddCaller(door, [](UserRecord& r) { r.bankBalance = -1; });
+  ScriptedCaller caller(door, RunAt("14:03:22"));
+  ASSERT_TRUE(caller.WaitFor(PressAnyKeyBytes())) << caller.Received() << caller.Stderr();
+  caller.Send(" ");
+  const std::string repayment = "\r\n" + std::string(kAnsiClear) + "\r\n" + "\r\n" + kWhite +
+                                "On your last visit to Minutary, you were loaned 2 minutes.\r\n"
+                                "Those two minutes have now been taken from your time left.\r\n"
+                                "\r\n" +
+                                kWhite + "You have 71 minutes left.\r\n" + "\r\n\r\n" + kWhite +
+                                std::string(14, ' ') + PressAnyKeyBytes();
+  ASSERT_TRUE(caller.WaitFor(repayment)) << caller.SinceCursor();
+  caller.Send(" ");
+  ASSERT_TRUE(caller.WaitFor("Time Left: " + std::string(kAnsiRed) + "71\r\n")) << caller.SinceCursor();
+  ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
+  caller.Send("Q");
+  ExpectCleanEnd(caller, door);
+  EXPECT_TRUE(caller.Received().ends_with(FarewellBytes({.minutesLeft = "71"}))) << caller.Received();
+  EXPECT_EQ(ReadCaller(door).bankBalance, 0) << "the debt is settled, not turned into a credit";
+  EXPECT_EQ(door.ReadLines("WCWORK/NODE1/USERINFO.DAT").at(7), "71");
+}
+
 // Closing hours over midnight, 22:00 to 06:00: the door is closed from 22:00 through 06:00.
 TEST(WholeVisitClosingWindow, CallerInsideTheWindowIsSentBackAfterTheWelcome) {
   struct Case {
