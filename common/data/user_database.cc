@@ -79,6 +79,16 @@ RecordLock UserDatabase::LockUserRecord(int64_t number) {
   return file_.LockRecords(number, 1, LockMode::kExclusive);
 }
 
+int64_t UserDatabase::TotalPositiveBankBalance() {
+  int64_t total = 0;
+  file_.ScanRecords(1, [&total](int64_t, std::span<const uint8_t> bytes) {
+    const int16_t balance = EncodedBankBalance(bytes);
+    if (balance > 0) total += balance;
+    return true;
+  });
+  return total;
+}
+
 void UserDatabase::ScanUserRecords(
     const std::function<bool(int64_t number, const UserRecord& record)>& visit) {
   file_.ScanRecords(1, [&](int64_t number, std::span<const uint8_t> bytes) {

@@ -47,6 +47,10 @@ class UserDatabase {
   // WriteUserRecord of that record inside the step use this lock.
   RecordLock LockUserRecord(int64_t number);
 
+  // The sum of the bank balances above 0 of every whole record (deleted ones too), read in large
+  // blocks without decoding the records.
+  int64_t TotalPositiveBankBalance();
+
   // Visits every whole record in order, read in large blocks, until `visit` returns false.
   void ScanUserRecords(const std::function<bool(int64_t number, const UserRecord& record)>& visit);
 

@@ -88,11 +88,7 @@ double BankTotal(Visit& visit) {
   visit.masterItems.Set(kMasterBankTotal, stored);
   const double total = ParseNumber(stored);
   if (total > kBankTotalRecountLimit) return total;
-  long long sum = 0;
-  CallerDatabase(visit).ScanUserRecords([&sum](int64_t, const UserRecord& record) {
-    if (record.bankBalance > 0) sum += record.bankBalance;
-    return true;
-  });
+  const long long sum = CallerDatabase(visit).TotalPositiveBankBalance();
   master.WriteMasterItem(kMasterBankTotal, NumberText(sum), visit.masterItems);
   return static_cast<double>(sum);
 }
