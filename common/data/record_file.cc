@@ -12,7 +12,7 @@ namespace {
 
 // Scans read about this many bytes per system call: large enough that a scan costs little more than
 // reading the file, small enough to stay out of the door's memory footprint.
-constexpr size_t kScanBlockBytes = size_t{64} << 10;
+constexpr size_t kScanBlockBytes = size_t{512} << 10;
 
 }  // namespace
 

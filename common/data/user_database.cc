@@ -34,13 +34,14 @@ std::optional<int64_t> UserDatabase::FindUserByName(std::string_view name) {
   std::optional<int64_t> found;
   file_.ScanRecords(1, [&](int64_t number, std::span<const uint8_t> bytes) {
     const uint8_t* stored = bytes.data();
-    for (size_t i = wanted.size(); i < kUserNameWidth; ++i)
-      if (stored[i] != ' ') return true;
+    // Names mostly differ in their first letters, so those are compared before the padding.
     for (size_t i = 0; i < wanted.size(); ++i) {
       uint8_t c = stored[i];
       if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
       if (c != static_cast<uint8_t>(wanted[i])) return true;
     }
+    for (size_t i = wanted.size(); i < kUserNameWidth; ++i)
+      if (stored[i] != ' ') return true;
     // The deletion mark is no name: a caller who calls himself "(*) Deleted" gets no dead record.
     if (std::string_view(reinterpret_cast<const char*>(stored), kDeletedName.size()) == kDeletedName)
       return true;
