@@ -4,16 +4,19 @@
 #include <cmath>
 
 #include "common/files/dos_files.h"
+#include "common/text/cp437_glyphs.h"
 #include "common/text/numbers.h"
 #include "door/features/number_picture.h"
 
 namespace minutary {
 namespace {
 
-// CP437 frame glyphs.
-const std::string kHorizontal = "\xCD", kVertical = "\xBA", kTopLeft = "\xC9", kTopRight = "\xBB",
-                  kBottomLeft = "\xC8", kBottomRight = "\xBC", kTeeDown = "\xCB", kTeeUp = "\xCA",
-                  kTeeRight = "\xCC", kTeeLeft = "\xB9", kThin = "\xC4";
+// The frame's glyphs as texts, for joining.
+const std::string kHorizontal(1, cp437::kDoubleHorizontal), kVertical(1, cp437::kDoubleVertical),
+    kTopLeft(1, cp437::kDoubleTopLeft), kTopRight(1, cp437::kDoubleTopRight),
+    kBottomLeft(1, cp437::kDoubleBottomLeft), kBottomRight(1, cp437::kDoubleBottomRight),
+    kTeeDown(1, cp437::kDoubleTeeDown), kTeeUp(1, cp437::kDoubleTeeUp), kTeeRight(1, cp437::kDoubleTeeRight),
+    kTeeLeft(1, cp437::kDoubleTeeLeft), kThin(1, cp437::kSingleHorizontal);
 
 std::string Repeat(const std::string& piece, int count) {
   std::string text;

@@ -11,17 +11,10 @@
 #include "door/visit/pre_menu_checks.h"
 #include "door/visit/return_to_bbs.h"
 #include "door/visit/sysop_program.h"
+#include "common/text/cp437_glyphs.h"
 
 namespace minutary {
 namespace {
-
-// Code page 437 box glyphs.
-constexpr char kTopLeft = '\xC9';      // 201
-constexpr char kTopRight = '\xBB';     // 187
-constexpr char kBottomLeft = '\xC8';   // 200
-constexpr char kBottomRight = '\xBC';  // 188
-constexpr char kHorizontal = '\xCD';   // 205
-constexpr char kVertical = '\xBA';     // 186
 
 constexpr size_t kBoxInner = 39;
 
@@ -68,28 +61,28 @@ void YellowRow(Visit& visit, size_t indent, std::string_view row) {
 }
 
 void DrawGraphicMenu(Visit& visit, const std::string& keys) {
-  YellowRow(visit, 27, kTopLeft + std::string(21, kHorizontal) + kTopRight);
+  YellowRow(visit, 27, cp437::kDoubleTopLeft + std::string(21, cp437::kDoubleHorizontal) + cp437::kDoubleTopRight);
   std::string title = "Minutary Main Menu";
   Blanks(title, 19 - title.size());
-  Piece(visit, std::string(27, ' ') + kVertical + " ", PrintYellow);
+  Piece(visit, std::string(27, ' ') + cp437::kDoubleVertical + " ", PrintYellow);
   Piece(visit, title, PrintRed);
-  Piece(visit, std::string(" ") + kVertical, PrintYellow);
+  Piece(visit, std::string(" ") + cp437::kDoubleVertical, PrintYellow);
   PrintLine(visit);
   YellowRow(visit, 18,
-            kTopLeft + std::string(8, kHorizontal) + kBottomRight + std::string(21, ' ') + kBottomLeft +
-                std::string(8, kHorizontal) + kTopRight);
-  const std::string emptyRow = kVertical + std::string(kBoxInner, ' ') + kVertical;
+            cp437::kDoubleTopLeft + std::string(8, cp437::kDoubleHorizontal) + cp437::kDoubleBottomRight + std::string(21, ' ') + cp437::kDoubleBottomLeft +
+                std::string(8, cp437::kDoubleHorizontal) + cp437::kDoubleTopRight);
+  const std::string emptyRow = cp437::kDoubleVertical + std::string(kBoxInner, ' ') + cp437::kDoubleVertical;
   YellowRow(visit, 18, emptyRow);
   for (const Entry& entry : kEntries) {
     if (!PositionOn(keys, entry.position)) continue;
     const std::string_view text = entry.graphic;
-    Piece(visit, std::string(18, ' ') + kVertical, PrintYellow);
+    Piece(visit, std::string(18, ' ') + cp437::kDoubleVertical, PrintYellow);
     Piece(visit, std::string(text), PrintWhite);
-    Piece(visit, std::string(kBoxInner - text.size(), ' ') + kVertical, PrintYellow);
+    Piece(visit, std::string(kBoxInner - text.size(), ' ') + cp437::kDoubleVertical, PrintYellow);
     PrintLine(visit);
   }
   YellowRow(visit, 18, emptyRow);
-  YellowRow(visit, 18, kBottomLeft + std::string(kBoxInner, kHorizontal) + kBottomRight);
+  YellowRow(visit, 18, cp437::kDoubleBottomLeft + std::string(kBoxInner, cp437::kDoubleHorizontal) + cp437::kDoubleBottomRight);
   Piece(visit, std::string(32, ' ') + "Time Left: ", PrintYellow);
   Piece(visit, MinutesLeft(visit), PrintRed);
   PrintLine(visit);

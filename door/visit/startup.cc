@@ -10,6 +10,7 @@
 #include "common/text/numbers.h"
 #include "door/config/drop_files.h"
 #include "door/terminal/input.h"
+#include "common/text/cp437_glyphs.h"
 
 namespace minutary {
 
@@ -28,12 +29,6 @@ const std::array<const char*, 10> kLocalBoxLines = {
 
 namespace {
 
-constexpr char kBoxTopLeft = '\xC9';      // 201
-constexpr char kBoxHorizontal = '\xCD';   // 205
-constexpr char kBoxTopRight = '\xBB';     // 187
-constexpr char kBoxVertical = '\xBA';     // 186
-constexpr char kBoxBottomLeft = '\xC8';   // 200
-constexpr char kBoxBottomRight = '\xBC';  // 188
 constexpr size_t kBoxInnerWidth = 78;
 
 // Characters `start` (from 1) to start + count - 1 of `text`, as far as it reaches.
@@ -125,13 +120,13 @@ double ClockTextSeconds(std::string_view text) {
 
 std::array<std::string, 12> LocalBoxRows() {
   std::array<std::string, 12> rows;
-  rows.front() = kBoxTopLeft + std::string(kBoxInnerWidth, kBoxHorizontal) + kBoxTopRight;
+  rows.front() = cp437::kDoubleTopLeft + std::string(kBoxInnerWidth, cp437::kDoubleHorizontal) + cp437::kDoubleTopRight;
   for (size_t i = 0; i < kLocalBoxLines.size(); ++i) {
     std::string inner = kLocalBoxLines[i];
     inner.resize(kBoxInnerWidth, ' ');
-    rows[i + 1] = kBoxVertical + inner + kBoxVertical;
+    rows[i + 1] = cp437::kDoubleVertical + inner + cp437::kDoubleVertical;
   }
-  rows.back() = kBoxBottomLeft + std::string(kBoxInnerWidth, kBoxHorizontal) + kBoxBottomRight;
+  rows.back() = cp437::kDoubleBottomLeft + std::string(kBoxInnerWidth, cp437::kDoubleHorizontal) + cp437::kDoubleBottomRight;
   return rows;
 }
 

@@ -5,6 +5,7 @@
 
 #include "door/terminal/input.h"
 #include "door/terminal/output.h"
+#include "common/text/cp437_glyphs.h"
 
 namespace minutary {
 
@@ -16,13 +17,6 @@ const std::array<const char*, 3> kCreditLines = {
 
 namespace {
 
-constexpr char kShade = '\xB1';  // 177
-constexpr char kBoxTopLeft = '\xC9';
-constexpr char kBoxHorizontal = '\xCD';
-constexpr char kBoxTopRight = '\xBB';
-constexpr char kBoxVertical = '\xBA';
-constexpr char kBoxBottomLeft = '\xC8';
-constexpr char kBoxBottomRight = '\xBC';
 
 constexpr size_t kNameIndent = 14;
 constexpr size_t kBoxIndent = 20;
@@ -84,7 +78,7 @@ std::array<std::string, kLargeNameRows> LargeProgramName() {
     std::string row(kNameIndent, ' ');
     for (size_t i = 0; i < kLargeLetters.size(); ++i) {
       if (i > 0) row += "  ";
-      for (char cell : kLargeLetters[i].rows[static_cast<size_t>(r)]) row += cell == '#' ? kShade : ' ';
+      for (char cell : kLargeLetters[i].rows[static_cast<size_t>(r)]) row += cell == '#' ? cp437::kMediumShade : ' ';
     }
     row.erase(row.find_last_not_of(' ') + 1);
     rows[static_cast<size_t>(r)] = std::move(row);
@@ -95,13 +89,13 @@ std::array<std::string, kLargeNameRows> LargeProgramName() {
 std::array<std::string, kCreditLines.size() + 2> CreditBoxRows() {
   std::array<std::string, kCreditLines.size() + 2> rows;
   const std::string indent(kBoxIndent, ' ');
-  rows.front() = indent + kBoxTopLeft + std::string(kBoxInnerWidth, kBoxHorizontal) + kBoxTopRight;
+  rows.front() = indent + cp437::kDoubleTopLeft + std::string(kBoxInnerWidth, cp437::kDoubleHorizontal) + cp437::kDoubleTopRight;
   for (size_t i = 0; i < kCreditLines.size(); ++i) {
     std::string inner = kCreditLines[i];
     inner.resize(std::max(inner.size(), kBoxInnerWidth), ' ');
-    rows[i + 1] = indent + kBoxVertical + inner + kBoxVertical;
+    rows[i + 1] = indent + cp437::kDoubleVertical + inner + cp437::kDoubleVertical;
   }
-  rows.back() = indent + kBoxBottomLeft + std::string(kBoxInnerWidth, kBoxHorizontal) + kBoxBottomRight;
+  rows.back() = indent + cp437::kDoubleBottomLeft + std::string(kBoxInnerWidth, cp437::kDoubleHorizontal) + cp437::kDoubleBottomRight;
   return rows;
 }
 
