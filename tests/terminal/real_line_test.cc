@@ -18,6 +18,7 @@
 #include "door/terminal/input.h"
 #include "door/terminal/output.h"
 #include "door/terminal/terminal.h"
+#include "tests/support/forwarding_line.h"
 
 namespace minutary {
 namespace {
@@ -61,31 +62,19 @@ class CallerOnPty {
 };
 
 // The real line, with the caller typing the next chunk whenever the door has to wait.
-class TypingLine final : public Line {
+class TypingLine final : public ForwardingLine {
  public:
-  TypingLine(Line& inner, CallerOnPty& caller) : inner_(inner), caller_(caller) {}
+  TypingLine(Line& inner, CallerOnPty& caller) : ForwardingLine(inner), caller_(caller) {}
   std::deque<std::string> chunks;
 
-  void OpenPort(int port, int irq, int f1, int f2, int32_t speed, int handshake) override {
-    inner_.OpenPort(port, irq, f1, f2, speed, handshake);
-  }
-  void ClosePort() override { inner_.ClosePort(); }
-  void FlushInput() override { inner_.FlushInput(); }
-  int CharWaiting() override { return inner_.CharWaiting(); }
-  int ReadChar() override { return inner_.ReadChar(); }
-  void SendString(std::string_view bytes) override { inner_.SendString(bytes); }
-  int CarrierLost() override { return inner_.CarrierLost(); }
-  void SetCarrierMode(int mode) override { inner_.SetCarrierMode(mode); }
-  void DtrControl(int flag) override { inner_.DtrControl(flag); }
   WaitResult WaitForInput(int extraFd, int timeoutMs) override {
     if (chunks.empty()) throw std::logic_error("the door waits for more than the caller types");
     caller_.Type(chunks.front());
     chunks.pop_front();
-    return inner_.WaitForInput(extraFd, timeoutMs);
+    return ForwardingLine::WaitForInput(extraFd, timeoutMs);
   }
 
  private:
-  Line& inner_;
   CallerOnPty& caller_;
 };
 

@@ -12,6 +12,7 @@
 #include "common/dates/clock.h"
 #include "common/dates/julian.h"
 #include "common/serial/scripted_line.h"
+#include "tests/support/forwarding_line.h"
 #include "door/terminal/terminal.h"
 
 namespace minutary {
@@ -19,33 +20,22 @@ namespace minutary {
 // Passes everything on to a ScriptedLine and counts the sends, to show how many writes a line costs.
 // It also ends a wait loop that keeps waiting on a line that answers at once (a spin) with an error,
 // where the ScriptedLine itself would go on answering kHangUp for ever.
-class CountingLine final : public Line {
+class CountingLine final : public ForwardingLine {
  public:
-  explicit CountingLine(ScriptedLine& inner) : inner_(inner) {}
+  explicit CountingLine(ScriptedLine& inner) : ForwardingLine(inner) {}
   static constexpr int kMostWaits = 1000;
   int sends() const { return sends_; }
 
-  void OpenPort(int port, int irq, int f1, int f2, int32_t speed, int handshake) override {
-    inner_.OpenPort(port, irq, f1, f2, speed, handshake);
-  }
-  void ClosePort() override { inner_.ClosePort(); }
-  void FlushInput() override { inner_.FlushInput(); }
-  int CharWaiting() override { return inner_.CharWaiting(); }
-  int ReadChar() override { return inner_.ReadChar(); }
   void SendString(std::string_view bytes) override {
     ++sends_;
-    inner_.SendString(bytes);
+    ForwardingLine::SendString(bytes);
   }
-  int CarrierLost() override { return inner_.CarrierLost(); }
-  void SetCarrierMode(int mode) override { inner_.SetCarrierMode(mode); }
-  void DtrControl(int flag) override { inner_.DtrControl(flag); }
   WaitResult WaitForInput(int extraFd, int timeoutMs) override {
     if (++waits_ > kMostWaits) throw std::logic_error("the code under test keeps waiting on a line that answers at once");
-    return inner_.WaitForInput(extraFd, timeoutMs);
+    return ForwardingLine::WaitForInput(extraFd, timeoutMs);
   }
 
  private:
-  ScriptedLine& inner_;
   int sends_ = 0;
   int waits_ = 0;
 };

@@ -27,6 +27,7 @@
 #include "door/visit/program_end.h"
 #include "door/visit/sysop_program.h"
 #include "door/visit/visit_runner.h"
+#include "tests/support/forwarding_line.h"
 
 namespace minutary {
 namespace {
@@ -70,32 +71,16 @@ class TempDir {
 };
 
 // The caller's modem on a ScriptedLine: it hangs up when DTR drops, unless told to keep the line.
-class ModemLine final : public Line {
+class ModemLine final : public ForwardingLine {
  public:
-  explicit ModemLine(ScriptedLine& inner) : inner_(inner) {}
+  explicit ModemLine(ScriptedLine& inner) : ForwardingLine(inner) {}
   bool hangsUpOnDtr = true;
   std::vector<int> dtrCalls;
 
-  void OpenPort(int port, int irq, int f1, int f2, int32_t speed, int handshake) override {
-    inner_.OpenPort(port, irq, f1, f2, speed, handshake);
-  }
-  void ClosePort() override { inner_.ClosePort(); }
-  void FlushInput() override { inner_.FlushInput(); }
-  int CharWaiting() override { return inner_.CharWaiting(); }
-  int ReadChar() override { return inner_.ReadChar(); }
-  void SendString(std::string_view bytes) override { inner_.SendString(bytes); }
-  int CarrierLost() override { return inner_.CarrierLost(); }
-  void SetCarrierMode(int mode) override { inner_.SetCarrierMode(mode); }
   void DtrControl(int flag) override {
     dtrCalls.push_back(flag);
-    if (hangsUpOnDtr) inner_.DtrControl(flag);
+    if (hangsUpOnDtr) ForwardingLine::DtrControl(flag);
   }
-  WaitResult WaitForInput(int extraFd, int timeoutMs) override {
-    return inner_.WaitForInput(extraFd, timeoutMs);
-  }
-
- private:
-  ScriptedLine& inner_;
 };
 
 // A remote visit of MARY PORTER (record 2 of TIME.DAT) with every permission, an hour left at
