@@ -96,8 +96,15 @@ void RepayLoan(Visit& visit) {
   const std::string left = AdjustTimeLeft(visit, -2);
   PrintColouredLine(visit, "You have " + left + " minutes left.", PrintWhite);
   PrintEmptyLines(visit, 2);
-  // The debt is settled in memory; the next save of the record writes it.
-  visit.userRecord.bankBalance = 0;
+  // The debt is settled in the file at once, not left for the next save: whatever re-reads the
+  // caller's record before then (the sysop program's hand-over) would bring the debt back, and the
+  // caller would pay it again. Only the debt is taken off, so that minutes another node put into
+  // the caller's bank meanwhile stay.
+  const int16_t debt = visit.userRecord.bankBalance;
+  const UserRecord stored = visit.userDatabase.value().UpdateUserRecord(
+      visit.callerRecordNumber,
+      [debt](UserRecord& record) { record.bankBalance = ToInt16(static_cast<double>(record.bankBalance) - debt); });
+  visit.userRecord.bankBalance = stored.bankBalance;
   visit.messageLine = std::string(14, ' ');
   PrintWhite(visit);
   PressAnyKey(visit);

@@ -297,8 +297,8 @@ TEST(AdmissionLoan, DebtIsTakenFromTheTimeLeftWhenThereIsEnough) {
     const int left = c.taken ? c.minutes - 2 : c.minutes;
     EXPECT_EQ(MinutesLeft(run.h.visit), std::to_string(left));
     EXPECT_EQ(run.h.visit.userRecord.bankBalance, c.taken ? 0 : c.balance);
-    EXPECT_EQ(run.StoredRecord(number).bankBalance, c.balance)
-        << "the settled debt is written by the next save";
+    EXPECT_EQ(run.StoredRecord(number).bankBalance, c.taken ? 0 : c.balance)
+        << "the settled debt is in the file at once, before anything re-reads the record";
     const std::string notice =
         "\r\nOn your last visit to Minutary, you were loaned 2 minutes.\r\n"
         "Those two minutes have now been taken from your time left.\r\n"

@@ -1,6 +1,7 @@
 // Whole visits of the real door that end or stay at the main menu: the caller out of time and the
 // 2-minute loan, the door's closing window, and the main menu of callers without some permissions.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -94,6 +95,32 @@ TEST(WholeVisitTimeUp, DebtFromTheLastVisitIsTakenFromTheTimeLeft) {
   ExpectCleanEnd(caller, door);
   EXPECT_TRUE(caller.Received().ends_with(FarewellBytes({.minutesLeft = "71"}))) << caller.Received();
   EXPECT_EQ(ReadCaller(door).bankBalance, 0) << "the debt is settled, not turned into a credit";
+  EXPECT_EQ(door.ReadLines("WCWORK/NODE1/USERINFO.DAT").at(7), "71");
+}
+
+// The settled debt survives a run of the sysop program, whose hand-over reads the caller's record
+// again: the caller pays the debt once.
+TEST(WholeVisitTimeUp, SettledDebtStaysSettledAfterTheSysopProgram) {
+  DoorFixture door;
+  door.WriteFile("MUSYSOP", "#!/bin/sh\nexit 0\n");
+  chmod(door.PathOf("MUSYSOP").c_str(), 0755);
+  AddCaller(door, [](UserRecord& r) {
+    r.bankBalance = -1;
+    r.overrides.sysopMenu = 'Y';
+  });
+  ScriptedCaller caller(door, RunAt("14:03:22"));
+  ASSERT_TRUE(caller.WaitFor(PressAnyKeyBytes())) << caller.Received() << caller.Stderr();
+  caller.Send(" ");
+  ASSERT_TRUE(caller.WaitFor("you were loaned 2 minutes")) << caller.SinceCursor();
+  ASSERT_TRUE(caller.WaitFor(PressAnyKeyBytes())) << caller.SinceCursor();
+  caller.Send(" ");
+  ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
+  caller.Send("S");
+  ASSERT_TRUE(caller.WaitFor("One Moment Please....")) << caller.SinceCursor();
+  ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
+  caller.Send("Q");
+  ExpectCleanEnd(caller, door);
+  EXPECT_EQ(ReadCaller(door).bankBalance, 0) << "the debt is not brought back by the hand-over";
   EXPECT_EQ(door.ReadLines("WCWORK/NODE1/USERINFO.DAT").at(7), "71");
 }
 
