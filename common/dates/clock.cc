@@ -17,6 +17,14 @@ std::string Clock::TimeText() const {
   return text;
 }
 
+ClockReading ReadDateAndSeconds(const Clock& clock) {
+  for (;;) {
+    std::string date = clock.DateText();
+    double seconds = clock.SecondsSinceMidnight();
+    if (clock.DateText() == date) return ClockReading{std::move(date), seconds};
+  }
+}
+
 namespace {
 
 struct tm LocalNow(double* fraction) {

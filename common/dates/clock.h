@@ -18,6 +18,16 @@ class Clock {
   virtual double MonotonicSeconds() const = 0;
 };
 
+// The date and the seconds since midnight of one and the same day.
+struct ClockReading {
+  std::string date;  // "MM-DD-YYYY"
+  double seconds;    // seconds since that day's midnight
+};
+
+// Reads the date, the seconds and the date again, and starts over when midnight passed in between,
+// so that a reading at midnight is never a whole day out.
+ClockReading ReadDateAndSeconds(const Clock& clock);
+
 // The machine's local clock (faketime works on it).
 class SystemClock : public Clock {
  public:

@@ -19,8 +19,9 @@ VisitEnd VisitEndAfter(int32_t today, double startSecond, double minutes) {
 }
 
 MinutesLeftReading ReadMinutesLeft(const VisitEnd& end, const Clock& clock) {
-  float today = static_cast<float>(Date2Julian(clock.DateText()));
-  float now = static_cast<float>(clock.SecondsSinceMidnight());
+  ClockReading clockNow = ReadDateAndSeconds(clock);
+  float today = static_cast<float>(Date2Julian(clockNow.date));
+  float now = static_cast<float>(clockNow.seconds);
   float s = (end.day - today) * 86400.0f + (end.second - now);
   MinutesLeftReading reading;
   reading.text = std::to_string(static_cast<long long>(std::floor(s / 60.0f)));

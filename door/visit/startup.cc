@@ -37,20 +37,6 @@ std::string_view Mid(std::string_view text, size_t start, size_t count) {
   return text.substr(start - 1, count);
 }
 
-// Today's day number and the whole second of the day, read so that both belong to the same day.
-struct Moment {
-  int32_t day;
-  double second;
-};
-
-Moment ReadMoment(const Clock& clock) {
-  for (;;) {
-    std::string date = clock.DateText();
-    double second = std::floor(clock.SecondsSinceMidnight());
-    if (clock.DateText() == date) return Moment{Date2Julian(date), second};
-  }
-}
-
 void WriteLocalLine(LocalConsole& console, std::string_view text) {
   console.Write(text);
   console.EndLine();
@@ -153,13 +139,13 @@ int AnsiFlagFor(std::string_view graphics, int current) {
 }
 
 void FixVisitEnd(Visit& visit) {
-  Moment now = ReadMoment(visit.clock);
+  ClockReading now = ReadDateAndSeconds(visit.clock);
   double minutes = visit.drop.Number(8);
   if (visit.config.Line(6) == "DAY") {
     minutes += visit.drop.Number(13);
     visit.drop.SetLine(13, "0");
   }
-  visit.visitEnd = VisitEndAfter(now.day, now.second, minutes);
+  visit.visitEnd = VisitEndAfter(Date2Julian(now.date), std::floor(now.seconds), minutes);
 }
 
 void StartUp(Visit& visit) {

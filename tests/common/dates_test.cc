@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <string>
+
 #include "common/dates/clock.h"
 #include "common/dates/julian.h"
 #include "common/dates/time_left.h"
@@ -85,6 +88,48 @@ TEST(MinutesLeft, NegativeSecondAfterACharge) {
   MoveVisitEnd(end, -30);  // second -500: no correction, the formula still holds
   EXPECT_EQ(end.second, -500.0f);
   EXPECT_EQ(ReadMinutesLeft(end, clock).text, "-10");
+}
+
+// A clock that turns midnight between two of its readings: each call takes the next scripted value
+// (the last one stays once the script runs out).
+class MidnightClock : public Clock {
+ public:
+  MidnightClock(std::deque<std::string> dates, std::deque<double> seconds)
+      : dates_(std::move(dates)), seconds_(std::move(seconds)) {}
+  std::string DateText() const override { return Next(dates_); }
+  double SecondsSinceMidnight() const override { return Next(seconds_); }
+  double MonotonicSeconds() const override { return 0; }
+
+ private:
+  template <typename T>
+  static T Next(std::deque<T>& values) {
+    T value = values.front();
+    if (values.size() > 1) values.pop_front();
+    return value;
+  }
+  mutable std::deque<std::string> dates_;
+  mutable std::deque<double> seconds_;
+};
+
+TEST(MinutesLeft, ReadingAtMidnightIsNeverADayOut) {
+  // Ten minutes after midnight of 01-02-2000 the caller's time runs out.
+  const VisitEnd end{2451546.0f, 600.0f};
+  struct Case {
+    const char* what;
+    std::deque<std::string> dates;
+    std::deque<double> seconds;
+    const char* minutesLeft;
+  };
+  const Case cases[] = {
+      {"the date is read just before midnight, the seconds just after",
+       {"01-01-2000", "01-02-2000"}, {0.5}, "9"},
+      {"both just before midnight", {"01-01-2000"}, {86399.5}, "10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MidnightClock clock(c.dates, c.seconds);
+    EXPECT_EQ(ReadMinutesLeft(end, clock).text, c.minutesLeft);
+  }
 }
 
 }  // namespace
