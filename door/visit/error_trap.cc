@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <new>
+#include <stdexcept>
 
 #include "common/errors/failure.h"
 #include "common/files/dos_files.h"
@@ -80,6 +81,8 @@ TrapReport ReportForCurrentException() {
     return TrapReport{failure.number(), failure.fileName(), 0};
   } catch (const std::bad_alloc&) {
     return TrapReport{kErrorOutOfMemory, "", 0};
+  } catch (const std::out_of_range&) {
+    return TrapReport{kErrorSubscriptOutOfRange, "", 0};
   } catch (...) {
     return TrapReport{kErrorIllegalFunctionCall, "", 0};
   }

@@ -29,6 +29,12 @@ const std::array<const char*, 10> kLocalBoxLines = {
 
 namespace {
 
+// Configuration line 5: 0 none, 1 XON/XOFF, 2 CTS, any other number (however large) both.
+int FlowControlKind(double line) {
+  const double kind = RoundHalfEven(line);
+  return kind == 0 || kind == 1 || kind == 2 ? static_cast<int>(kind) : 3;
+}
+
 constexpr size_t kBoxInnerWidth = 78;
 
 // Characters `start` (from 1) to start + count - 1 of `text`, as far as it reaches.
@@ -85,7 +91,7 @@ void StartRemoteVisit(Visit& visit) {
     visit.localDisplayFlag = LocalDisplayFlagFor(visit.config.Line(26), visit.drop.DoorSysLine(6));
     // A port that cannot be opened is reported under its DOS name, not under the drop files.
     if (visit.portNumber != 0) visit.currentFileName = "COM" + std::to_string(visit.portNumber);
-    visit.line.OpenPort(visit.portNumber, visit.interruptLine, 0, 0, 0, ToInt16(visit.config.Number(5)));
+    visit.line.OpenPort(visit.portNumber, visit.interruptLine, 0, 0, 0, FlowControlKind(visit.config.Number(5)));
   } else {
     visit.localModeFlag = 1;
     visit.portNumber = 0;

@@ -77,7 +77,8 @@ TEST(ErrorTrapReport, EveryKindOfFailureGetsANumber) {
       {"a file failure", [] { throw Failure(kErrorFileNotFound, "TIME.DAT"); }, 53, "TIME.DAT"},
       {"an overflow", [] { ToInt16(40000); }, kErrorOverflow, ""},
       {"out of memory", [] { throw std::bad_alloc(); }, kErrorOutOfMemory, ""},
-      {"a fault of the program", [] { throw std::out_of_range("index"); }, kErrorIllegalFunctionCall, ""},
+      {"an index out of range", [] { throw std::out_of_range("index"); }, kErrorSubscriptOutOfRange, ""},
+      {"a fault of the program", [] { throw std::logic_error("fault"); }, kErrorIllegalFunctionCall, ""},
       {"something that is no exception", [] { throw 42; }, kErrorIllegalFunctionCall, ""},
   };
   for (const Case& c : cases) {

@@ -112,6 +112,21 @@ TEST(StartUpRemote, NodeDirectoryIsFoundWhateverItsCase) {
   EXPECT_EQ(h.visit.drop.Line(1), "MARY PORTER");
 }
 
+TEST(StartUpRemote, FlowControlFromLineFive) {
+  struct Case {
+    const char* line;
+    int handshake;
+  } cases[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"-1", 3}, {"99999", 3}, {"NONE", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    VisitHarness h;
+    h.door.SetConfigLine(5, c.line);
+    StartUp(h.visit);
+    ASSERT_EQ(h.line.openCalls().size(), 1u);
+    EXPECT_EQ(h.line.openCalls()[0].handshake, c.handshake);
+  }
+}
+
 TEST(StartUpRemote, CallerOnTheLineOpensThePortSilently) {
   VisitHarness h;
   h.door.SetConfigLine(5, "2");
