@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/dates/clock.h"
 #include "common/dates/julian.h"
 #include "common/files/dos_files.h"
 #include "common/serial/line.h"
@@ -46,8 +47,9 @@ void PrintWhiteLine(Visit& visit, std::string text) {
 
 // The visit end `seconds` from the clock's present moment, carried into tomorrow past midnight.
 VisitEnd EndInSeconds(const Clock& clock, double seconds) {
-  double day = Date2Julian(clock.DateText());
-  double second = clock.SecondsSinceMidnight() + seconds;
+  const ClockReading now = ReadDateAndSeconds(clock);  // one moment, even at midnight
+  double day = Date2Julian(now.date);
+  double second = now.seconds + seconds;
   if (second > kSecondsPerDay) {
     second -= kSecondsPerDay;
     day += 1;
