@@ -11,10 +11,10 @@
 #include "door/terminal/output.h"
 #include "door/terminal/time_left.h"
 #include "door/visit/entry_gifts.h"
-#include "door/visit/pre_menu_checks.h"
-#include "door/visit/program_end.h"
-#include "door/visit/return_to_bbs.h"
-#include "door/visit/visit_log.h"
+#include "door/core/pre_menu_checks.h"
+#include "door/core/program_end.h"
+#include "door/core/return_to_bbs.h"
+#include "door/core/visit_log.h"
 #include "door/visit/welcome_screen.h"
 
 namespace minutary {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "door/config/security_profile.h"
-#include "door/visit/visit.h"
+#include "door/core/visit.h"
 
 namespace minutary {
 

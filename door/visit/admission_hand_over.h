@@ -1,6 +1,6 @@
 #pragma once
 // Where start-up hands the visit over to the caller's admission.
-#include "door/visit/visit.h"
+#include "door/core/visit.h"
 
 namespace minutary {
 

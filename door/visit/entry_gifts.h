@@ -1,7 +1,7 @@
 #pragma once
 // The gifts a caller may find on entering the door: the prizes the sysop set up and the birthday
 // gift. Admission calls them after the pre-menu checks.
-#include "door/visit/visit.h"
+#include "door/core/visit.h"
 
 namespace minutary {
 

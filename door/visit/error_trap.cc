@@ -16,7 +16,7 @@
 #include "common/text/numbers.h"
 #include "door/terminal/line_event.h"
 #include "door/terminal/output.h"
-#include "door/visit/program_end.h"
+#include "door/core/program_end.h"
 
 namespace minutary {
 namespace {

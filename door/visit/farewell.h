@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "common/console/console.h"
-#include "door/visit/visit.h"
+#include "door/core/visit.h"
 
 namespace minutary {
 

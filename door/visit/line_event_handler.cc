@@ -2,9 +2,8 @@
 
 #include "common/serial/line.h"
 #include "door/terminal/output.h"
-#include "door/visit/exit_path.h"
-#include "door/visit/return_to_bbs.h"
-#include "door/visit/visit_log.h"
+#include "door/visit/leaving.h"
+#include "door/core/visit_log.h"
 
 namespace minutary {
 

@@ -3,7 +3,7 @@
 // exit path, inactivity throws the caller out. Since the event unwinds the step that raised it, the
 // handler always ends the visit.
 #include "door/terminal/line_event.h"
-#include "door/visit/visit.h"
+#include "door/core/visit.h"
 
 namespace minutary {
 

@@ -6,11 +6,11 @@
 #include "door/terminal/key_reading.h"
 #include "door/terminal/output.h"
 #include "door/terminal/time_left.h"
-#include "door/visit/goodbye.h"
-#include "door/visit/main_help.h"
-#include "door/visit/pre_menu_checks.h"
-#include "door/visit/return_to_bbs.h"
-#include "door/visit/sysop_program.h"
+#include "door/core/goodbye.h"
+#include "door/core/help_sections.h"
+#include "door/core/pre_menu_checks.h"
+#include "door/core/return_to_bbs.h"
+#include "door/visit/sysop_launch.h"
 #include "common/text/cp437_glyphs.h"
 
 namespace minutary {

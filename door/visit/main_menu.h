@@ -2,7 +2,7 @@
 // The main menu, the hub of a visit: every feature is entered from it and returns to it.
 #include <string>
 
-#include "door/visit/visit.h"
+#include "door/core/visit.h"
 
 namespace minutary {
 

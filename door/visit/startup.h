@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "door/config/door_config.h"
-#include "door/visit/visit.h"
+#include "door/core/visit.h"
 
 namespace minutary {
 

@@ -17,9 +17,10 @@
 #include "door/terminal/line_event.h"
 #include "door/visit/admission_hand_over.h"
 #include "door/visit/error_trap.h"
+#include "door/visit/leaving.h"
 #include "door/visit/line_event_handler.h"
-#include "door/visit/program_end.h"
-#include "door/visit/random.h"
+#include "door/core/program_end.h"
+#include "door/core/random.h"
 #include "door/visit/startup.h"
 
 namespace minutary {
@@ -47,6 +48,8 @@ int RunVisit(Visit& visit, const std::function<void(Visit&)>& steps) {
       return kExitVisitDone;
     } catch (const VisitEnded& ended) {
       return ended.exitStatus;
+    } catch (const LeaveDoorRequest&) {
+      next = [&visit] { LeaveDoor(visit); };
     } catch (const LineEvent& event) {
       next = [&visit, event] { LineEventHandler(visit, event); };
     } catch (const CarrierLostEvent&) {

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "door/visit/options.h"
-#include "door/visit/visit.h"
+#include "door/core/visit.h"
 
 namespace minutary {
 

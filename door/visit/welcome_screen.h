@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "door/visit/visit.h"
+#include "door/core/visit.h"
 
 namespace minutary {
 

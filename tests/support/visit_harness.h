@@ -15,8 +15,8 @@
 #include "common/console/virtual_console.h"
 #include "common/dates/clock.h"
 #include "common/serial/scripted_line.h"
-#include "door/visit/random.h"
-#include "door/visit/visit.h"
+#include "door/core/random.h"
+#include "door/core/visit.h"
 #include "tests/support/door_fixture.h"
 
 namespace minutary {

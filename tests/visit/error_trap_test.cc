@@ -10,7 +10,7 @@
 #include "common/errors/failure.h"
 #include "common/serial/line.h"
 #include "common/text/numbers.h"
-#include "door/visit/program_end.h"
+#include "door/core/program_end.h"
 #include "tests/support/visit_harness.h"
 
 namespace minutary {

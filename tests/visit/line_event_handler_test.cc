@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/serial/line.h"
-#include "door/visit/program_end.h"
+#include "door/core/program_end.h"
 #include "tests/support/visit_harness.h"
 
 namespace minutary {

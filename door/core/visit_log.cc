@@ -1,4 +1,4 @@
-#include "door/visit/visit_log.h"
+#include "door/core/visit_log.h"
 
 #include "common/errors/failure.h"
 #include "common/files/dos_files.h"

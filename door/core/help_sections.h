@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "door/visit/visit.h"
+#include "door/core/visit.h"
 
 namespace minutary {
 

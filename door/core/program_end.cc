@@ -1,4 +1,4 @@
-#include "door/visit/program_end.h"
+#include "door/core/program_end.h"
 
 #include <unistd.h>
 

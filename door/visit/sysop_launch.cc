@@ -1,4 +1,4 @@
-#include "door/visit/sysop_program.h"
+#include "door/visit/sysop_launch.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -17,7 +17,7 @@
 #include "door/terminal/input.h"
 #include "door/terminal/output.h"
 #include "door/terminal/time_left.h"
-#include "door/visit/main_help.h"
+#include "door/core/help_sections.h"
 
 namespace minutary {
 namespace {

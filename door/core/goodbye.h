@@ -1,6 +1,6 @@
 #pragma once
 // The goodbye confirmation behind every menu's G key: the caller logs off the BBS from inside the door.
-#include "door/visit/visit.h"
+#include "door/core/visit.h"
 
 namespace minutary {
 

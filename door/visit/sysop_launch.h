@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "door/visit/visit.h"
+#include "door/core/visit.h"
 
 namespace minutary {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The checks every menu runs before it is drawn: the caller's time, and the hours in which the door is
 // closed. Either ends the visit through ReturnToBbs.
-#include "door/visit/visit.h"
+#include "door/core/visit.h"
 
 namespace minutary {
 

@@ -1,4 +1,4 @@
-#include "door/visit/main_help.h"
+#include "door/core/help_sections.h"
 
 #include "common/files/dos_files.h"
 #include "door/terminal/input.h"

@@ -3,7 +3,7 @@
 // which returns the exit status from main. Several visits can therefore run in one test process.
 #include <string_view>
 
-#include "door/visit/visit.h"
+#include "door/core/visit.h"
 
 namespace minutary {
 

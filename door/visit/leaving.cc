@@ -1,4 +1,4 @@
-#include "door/visit/return_to_bbs.h"
+#include "door/visit/leaving.h"
 
 #include <cmath>
 #include <limits>
@@ -14,8 +14,9 @@
 #include "door/terminal/output.h"
 #include "door/terminal/time_left.h"
 #include "door/visit/farewell.h"
-#include "door/visit/program_end.h"
-#include "door/visit/visit_log.h"
+#include "door/core/program_end.h"
+#include "door/core/return_to_bbs.h"
+#include "door/core/visit_log.h"
 
 namespace minutary {
 namespace {
@@ -151,24 +152,7 @@ std::string ExitLogLine(Visit& visit) {
          MinutesLeft(visit) + " mins.";
 }
 
-void PauseOnLine(Visit& visit, double seconds) {
-  const double until = visit.clock.MonotonicSeconds() + seconds;
-  for (;;) {
-    const double left = until - visit.clock.MonotonicSeconds();
-    if (left <= 0) return;
-    const double ms = std::ceil(left * 1000);
-    const int timeoutMs = ms > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
-                                                               : static_cast<int>(std::max(1.0, ms));
-    switch (visit.line.WaitForInput(-1, timeoutMs)) {
-      case WaitResult::kHangUp: return;  // a dead line answers at once: waiting on it would spin
-      case WaitResult::kLineInput: visit.line.FlushInput(); break;
-      case WaitResult::kExtraInput:
-      case WaitResult::kTimeOut: break;
-    }
-  }
-}
-
-void ReturnToBbs(Visit& visit) {
+void LeaveDoor(Visit& visit) {
   if (visit.recordLoadedFlag != 1) ProgramEnd(visit, kExitVisitDone);
   // Leaving reads nothing more from the caller, and a line that drops now must not start the exit
   // over along the line event's exit path (the visit would be counted and the loan given twice):
@@ -193,6 +177,31 @@ void ReturnToBbs(Visit& visit) {
   ShowReturningScreen(visit);
   ClearLocalStatusRows(visit.console);
   ProgramEnd(visit, kExitVisitDone);
+}
+
+void TakeExitPath(Visit& visit) {
+  if (visit.recordLoadedFlag == 1) {
+    AppendVisitLog(visit, ExitLogLine(visit));
+    visit.userDatabase.value().WriteUserRecord(visit.callerRecordNumber, visit.userRecord);
+  }
+  // Carrier mode 0 first, so that giving the port back raises nothing.
+  visit.line.SetCarrierMode(kCarrierModeIgnore);
+  if (visit.localModeFlag == 0) visit.line.ClosePort();
+  visit.localModeFlag = 1;
+  visit.line.OpenPort(0, 0, 0, 0, 0, 0);
+  visit.line.SetCarrierMode(kCarrierModeIgnore);
+  visit.userDatabase.reset();
+  visit.masterFile.reset();
+  if (visit.recordLoadedFlag != 1) ProgramEnd(visit, kExitVisitDone);
+
+  visit.currentFileName = kMasterFileName;
+  visit.masterFile = MasterFile::Open(visit.doorDirectory);
+  visit.currentFileName = kUserDatabaseFileName;
+  visit.userDatabase = UserDatabase::Open(visit.doorDirectory);
+  visit.userRecord = visit.userDatabase->ReadUserRecord(visit.callerRecordNumber);
+  // The log's exit line is written above; ReturnToBbs must not write a second one.
+  visit.loggingFlag = 0;
+  LeaveDoor(visit);
 }
 
 }  // namespace minutary

@@ -5,7 +5,8 @@
 // farewell, and the program ends.
 #include <string>
 
-#include "door/visit/visit.h"
+#include "door/core/return_to_bbs.h"
+#include "door/core/visit.h"
 
 namespace minutary {
 
@@ -20,13 +21,16 @@ inline constexpr const char* kNoBulletin = "NONE";
 // the minutes left + " mins.".
 std::string ExitLogLine(Visit& visit);
 
-// The exit of every menu, time-up, closing time, the ratio refusal, the inactivity kick-out and the
-// line event's exit path. Ends the visit with exit status 0 (a failure on the way goes to the error
-// trap). A visit whose record is not loaded goes straight to the program end. Never returns.
-[[noreturn]] void ReturnToBbs(Visit& visit);
+// What ReturnToBbs leads to, for every menu's exit, time-up, closing time, the ratio refusal, the
+// inactivity kick-out and the line event's exit path. Ends the visit with exit status 0 (a failure on
+// the way goes to the error trap). A visit whose record is not loaded goes straight to the program
+// end. Never returns.
+[[noreturn]] void LeaveDoor(Visit& visit);
 
-// Waits `seconds` on the visit's clock, blocking in the line's wait; whatever the caller types
-// meanwhile is discarded, since nobody reads it any more. A line that has hung up ends the wait.
-void PauseOnLine(Visit& visit, double seconds);
+// The line event's way out, for a caller whose line dropped or who logged off through the door: the
+// caller's record is saved, the line is given up so that nothing more is sent to it, and the visit
+// leaves through LeaveDoor on the local screen, still handing the minutes back to the host. Never
+// returns.
+[[noreturn]] void TakeExitPath(Visit& visit);
 
 }  // namespace minutary

@@ -1,4 +1,4 @@
-#include "door/visit/random.h"
+#include "door/core/random.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "door/visit/pre_menu_checks.h"
+#include "door/core/pre_menu_checks.h"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "door/terminal/input.h"
 #include "door/terminal/output.h"
 #include "door/terminal/time_left.h"
-#include "door/visit/return_to_bbs.h"
+#include "door/core/return_to_bbs.h"
 
 namespace minutary {
 

@@ -1,4 +1,4 @@
-#include "door/visit/goodbye.h"
+#include "door/core/goodbye.h"
 
 #include <cmath>
 #include <string>
@@ -8,8 +8,8 @@
 #include "door/terminal/input.h"
 #include "door/terminal/line_event.h"
 #include "door/terminal/output.h"
-#include "door/visit/return_to_bbs.h"
-#include "door/visit/visit_log.h"
+#include "door/core/return_to_bbs.h"
+#include "door/core/visit_log.h"
 
 namespace minutary {
 namespace {

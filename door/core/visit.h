@@ -14,7 +14,7 @@
 #include "door/config/drop_files.h"
 #include "door/config/permissions.h"
 #include "door/terminal/terminal.h"
-#include "door/visit/random.h"
+#include "door/core/random.h"
 
 namespace minutary {
 
