@@ -43,7 +43,7 @@ constexpr const char* kPrompt = "Choice? ";
     SystemClock clock;
     Terminal t(line, console, clock);
     t.allowedKeys = "Q";
-    t.outputState = kOutputPrompt;
+    t.outputState = OutputState::kPrompt;
     t.messageLine = kPrompt;
     GetKey(t);
     line.ClosePort();

@@ -40,7 +40,7 @@ void Goodbye(Visit& visit) {
   PrintLine(visit);
   visit.allowedKeys = "YN\r";
   // Keys are not watched while the question goes out, so that an early answer waits for GetKey.
-  visit.outputState = kOutputPrompt;
+  visit.outputState = OutputState::kPrompt;
   Piece(visit, "Are You Sure You Want to LOG OFF (", PrintRed);
   Piece(visit, "Y/n", PrintYellow);
   Piece(visit, ")?", PrintRed);
@@ -48,10 +48,10 @@ void Goodbye(Visit& visit) {
   if (visit.answer == "N") return;
 
   PrintLine(visit);
-  visit.logOffFlag = 1;
+  visit.logOffFlag = true;
   visit.drop.SetLine(16, "Y");
   Piece(visit, "Thanks for using Minutary!...Logging you off ", PrintRed);
-  Piece(visit, visit.bbsName, PrintYellow);
+  Piece(visit, visit.BbsName(), PrintYellow);
   Piece(visit, ".", PrintRed);
   PrintLine(visit);
   PrintLine(visit);
@@ -60,7 +60,7 @@ void Goodbye(Visit& visit) {
 
   AppendVisitLog(visit, "      * " + visit.drop.Line(1) + " used Minutary's [G]oodbye function.");
   visit.line.DtrControl(0);
-  if (visit.localModeFlag == 1 || WaitForHangUp(visit)) throw LineEvent(LineEventReason::kLogOff);
+  if (visit.localModeFlag || WaitForHangUp(visit)) throw LineEvent(LineEventReason::kLogOff);
   // The carrier stayed: back to the menu; the log-off flag makes the next line event end the visit.
 }
 

@@ -35,7 +35,7 @@ void ListHelpLines(Visit& visit, const std::vector<std::string>& lines, size_t f
       PrintLine(visit);
     }
     // A stopped listing ends at once: its MORE prompt would not reach the caller.
-    if (visit.outputState == kOutputStopped) return;
+    if (visit.outputState == OutputState::kStopped) return;
     if (++counter == kHelpPageLines) {
       counter = 0;
       visit.allowedKeys.clear();
@@ -71,7 +71,7 @@ void ShowMainHelp(Visit& visit) {
   }
   NewScreen(visit);
   ListHelpLines(visit, lines, kHelpHeaderLines, kBankHelpMarker);
-  visit.outputState = kOutputNormal;
+  visit.outputState = OutputState::kNormal;
   PrintLine(visit);
   PrintLine(visit);
   PrintLine(visit);

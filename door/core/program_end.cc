@@ -21,7 +21,7 @@ void ProgramEnd(Visit& visit, int exitStatus) {
 }
 
 void ShowPlainMessage(Visit& visit, std::string_view message) {
-  if (visit.localScreen) {
+  if (visit.hasLocalConsole) {
     try {
       visit.plainMessage = std::string(message);
       visit.console.Write(message);

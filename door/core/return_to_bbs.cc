@@ -11,7 +11,7 @@
 namespace minutary {
 
 void ReturnToBbs(Visit& visit) {
-  if (visit.recordLoadedFlag != 1) ProgramEnd(visit, kExitVisitDone);
+  if (!visit.recordLoadedFlag) ProgramEnd(visit, kExitVisitDone);
   throw LeaveDoorRequest{};
 }
 

@@ -36,8 +36,10 @@ struct Visit : Terminal {
 
   Random& random;
   EnvironmentLookup environment;
-  // False when the door runs without a local screen: plain messages then go to standard error.
-  bool localScreen = true;
+  // False when the door runs without a local console at all: plain messages then go to standard
+  // error. (localDisplayFlag says whether the screens' text is also shown on it; localModeFlag that
+  // no serial port is in use; IsLocalVisit() that the visit was started in local mode.)
+  bool hasLocalConsole = true;
   // The last plain message shown on the local screen, repeated on standard error once the screen
   // is given back at the end (a terminal's own screen is restored then, and the message with it).
   std::string plainMessage;
@@ -48,7 +50,6 @@ struct Visit : Terminal {
   std::string visitMode;      // "LOCAL" for a local visit; anything else is remote
   DoorConfig config;          // configuration lines 1 to 30
   DropLines drop;             // drop lines: USERINFO.DAT 1-20, DOOR.SYS line n at n + 20
-  std::string bbsName;        // configuration line 1
   std::string callerName;     // drop line 1 as read (or typed in local mode)
   double nodeNumber = 0;      // WCNODEID; 0 or missing gives 1 (remote visits only)
   int16_t interruptLine = 0;  // WCIRQID; 0 = the port's usual line
@@ -61,22 +62,22 @@ struct Visit : Terminal {
   std::string programVersion = kProgramVersion;
 
   // Flags of the visit's course.
-  int recordLoadedFlag = 0;  // 1 once the caller's record is read and the permissions set
-  int loggingFlag = 0;       // 1 while the visit log is open
-  int logOffFlag = 0;        // 1 when the caller logs off through the door
+  bool recordLoadedFlag = false;  // once the caller's record is read and the permissions set
+  bool loggingFlag = false;       // while the visit log is open
+  bool logOffFlag = false;        // when the caller logs off through the door
 
   // Admission's values.
   int64_t callerRecordNumber = 0;  // the caller's record in TIME.DAT; fixed for the visit
   UserRecord userRecord;           // the caller's record as the door holds it
   MasterItems masterItems;         // items 1 to 20 of MUMASTER.DAT
   Permissions permissions;         // the profile with the caller's overrides laid over it
-  // The second copy of the cross-level transfer permission: only ever set to true at admission.
-  bool crossLevelTransferSecond = false;
   std::optional<UserDatabase> userDatabase;  // TIME.DAT, open for the whole visit
   std::optional<MasterFile> masterFile;      // MUMASTER.DAT, open for the whole visit
   std::string logFileName;                   // the visit log's path, appended to while loggingFlag is 1
 
   bool IsLocalVisit() const { return visitMode == kLocalVisitMode; }
+  // The BBS's name, configuration line 1.
+  const std::string& BbsName() const { return config.Line(1); }
 };
 
 }  // namespace minutary

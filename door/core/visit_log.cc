@@ -53,7 +53,7 @@ void OpenVisitLog(Visit& visit) {
   // fails here, before the caller's record is touched.
   AppendToFile(log->path, "", visit.currentFileName);
   visit.logFileName = log->path;
-  visit.loggingFlag = 1;
+  visit.loggingFlag = true;
   AppendVisitLog(visit, VisitLogLead(visit) + " entered Minutary at " + visit.clock.TimeText() + " on " +
                             visit.clock.DateText());
 }
@@ -63,7 +63,7 @@ std::string VisitLogLead(const Visit& visit) {
 }
 
 void AppendVisitLog(Visit& visit, std::string_view line) {
-  if (visit.loggingFlag != 1) return;
+  if (!visit.loggingFlag) return;
   std::string text(line);
   text += "\r\n";
   // One write per line with O_APPEND: lines of several nodes sharing one log never mix.

@@ -20,13 +20,13 @@ void PrintInColour(Terminal& t, const Colour& colour) {
   t.console.SetColour(colour.foreground, colour.background);
   std::string text = std::move(t.messageLine);
   t.messageLine.clear();
-  const bool toCaller = t.outputState != kOutputStopped;
+  const bool toCaller = t.outputState != OutputState::kStopped;
   std::string out;
   if (toCaller) {
-    if (t.ansiFlag == 1) out = colour.sequence;
+    if (t.ansiFlag) out = colour.sequence;
     out += text;
   }
-  if (t.localDisplayFlag == 1) t.console.Write(text);
+  if (t.localDisplayFlag) t.console.Write(text);
   SendToCaller(t, out);
 }
 

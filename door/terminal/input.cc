@@ -12,7 +12,7 @@
 namespace minutary {
 
 void PrintCommandPrompt(Terminal& t) {
-  t.outputState = kOutputPrompt;
+  t.outputState = OutputState::kPrompt;
   PrintWhite(t);
   PrintLine(t);
   std::string prompt = "<COMMANDS:";
@@ -22,22 +22,22 @@ void PrintCommandPrompt(Terminal& t) {
     prompt += key;
   }
   prompt += '>';
-  if (t.graphicMenus == 'Y') {
+  if (t.graphicMenus) {
     const int blanks = 38 - static_cast<int>(prompt.size()) / 2;
     if (blanks > 0) prompt.insert(0, static_cast<std::size_t>(blanks), ' ');
   }
   t.messageLine = std::move(prompt);
-  t.noNewlineFlag = 1;
+  t.noNewlineFlag = true;
   PrintLine(t);
 }
 
 void GetKey(Terminal& t) {
-  t.noNewlineFlag = 1;
+  t.noNewlineFlag = true;
   // The prompt does not watch keys: a key typed as it goes out is the very key this waits for, and a
   // watch would read it and drop it.
   PrintLineUnwatched(t);
   t.messageLine.clear();
-  t.outputState = kOutputNormal;
+  t.outputState = OutputState::kNormal;
 
   char key = 0;
   double start = t.clock.MonotonicSeconds();
@@ -70,15 +70,15 @@ void GetKey(Terminal& t) {
 
 void PressAnyKey(Terminal& t) {
   t.allowedKeys.clear();
-  if (t.outputState == kOutputStopped) PrintLine(t);
-  t.outputState = kOutputPrompt;
+  if (t.outputState == OutputState::kStopped) PrintLine(t);
+  t.outputState = OutputState::kPrompt;
   t.messageLine = "Press ";
   PrintWhite(t);
   t.messageLine = "[Any Key]";
   PrintGreen(t);
   t.messageLine = " to continue...";
   PrintWhite(t);
-  t.outputState = kOutputNormal;
+  t.outputState = OutputState::kNormal;
   GetKey(t);
 }
 

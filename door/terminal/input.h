@@ -11,7 +11,7 @@ void PrintCommandPrompt(Terminal& t);
 
 // Prints the pending message line as a prompt and waits for one of the allowed keys (any key when none
 // are set); the key, upper-cased, is left in the answer and the line is ended. A local key goes before
-// the caller's, which stays waiting. Extended local keys go to t.sysopKey and are never an answer.
+// the caller's, which stays waiting. Extended local keys go to the sysop side and are never an answer.
 // After 180 seconds without a key (restarted by an ignored key) the answer becomes kInactivityValue and
 // LineEvent(kInactivity) is thrown; a lost carrier throws LineEvent(kCarrierLost).
 void GetKey(Terminal& t);

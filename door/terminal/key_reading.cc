@@ -14,7 +14,7 @@ LocalKeyRead ReadLocalKey(Terminal& t) {
     case ConsoleKey::Kind::kExtended:
       break;
   }
-  if (t.sysopKey && t.sysopKey(t, key)) return {LocalKeyRead::Kind::kTaken, 0};
+  if (t.sysopSide != nullptr && t.sysopSide->TakeSysopKey(key)) return {LocalKeyRead::Kind::kTaken, 0};
   return {LocalKeyRead::Kind::kExtended, 0};
 }
 

@@ -20,7 +20,7 @@ struct LocalKeyRead {
   uint8_t byte = 0;
 };
 
-// Reads one key from the local keyboard without waiting; an extended key is offered to t.sysopKey first.
+// Reads one key from the local keyboard without waiting; an extended key is offered to the sysop side first.
 LocalKeyRead ReadLocalKey(Terminal& t);
 
 // The upper-case form of a key: a to z become A to Z, every other byte stays as it is.

@@ -26,7 +26,7 @@ bool IsTypedText(std::string_view chunk) {
 }
 
 void EchoLocally(Terminal& t, std::string_view bytes) {
-  if (t.localDisplayFlag == 1) t.console.Write(bytes);
+  if (t.localDisplayFlag) t.console.Write(bytes);
 }
 
 // Blocks until the local keyboard has a key. False when there is no keyboard.
@@ -85,7 +85,7 @@ void GetLine(Terminal& t) {
     }
   }
   t.answer = UpperText(typed);
-  t.outputState = kOutputNormal;
+  t.outputState = OutputState::kNormal;
 }
 
 std::string GetLocalLine(Terminal& t) {

@@ -11,7 +11,7 @@ namespace minutary {
 namespace {
 
 void StopOutput(Terminal& t) {
-  if (t.outputState == kOutputNormal) t.outputState = kOutputStopped;
+  if (t.outputState == OutputState::kNormal) t.outputState = OutputState::kStopped;
 }
 
 // Looks once at the keys typed while text goes out: a space stops the output and drops this line, an
@@ -48,7 +48,7 @@ void WatchKeys(Terminal& t) {
 }  // namespace
 
 void PrintLine(Terminal& t) {
-  if (t.outputState != kOutputPrompt) WatchKeys(t);
+  if (t.outputState != OutputState::kPrompt) WatchKeys(t);
   PrintLineUnwatched(t);
 }
 
@@ -57,35 +57,35 @@ void PrintLineUnwatched(Terminal& t) {
   std::string prefix = std::move(t.remotePrefix);
   t.messageLine.clear();
   t.remotePrefix.clear();
-  const bool endLine = t.noNewlineFlag != 1;
-  t.noNewlineFlag = 0;
-  if (t.outputState == kOutputStopped) return;
+  const bool endLine = !t.noNewlineFlag;
+  t.noNewlineFlag = false;
+  if (t.outputState == OutputState::kStopped) return;
 
   // One send per line, whatever its length: prefix, text and line end together.
   std::string out = std::move(prefix);
   out += text;
   if (endLine) out += "\r\n";
   SendToCaller(t, out);
-  if (t.localDisplayFlag == 1) {
+  if (t.localDisplayFlag) {
     t.console.Write(text);
     if (endLine) t.console.EndLine();
   }
 }
 
 void NewScreen(Terminal& t) {
-  t.outputState = kOutputNormal;
+  t.outputState = OutputState::kNormal;
   // Read for its side effect on the answer (time up); the status rows read the minutes themselves.
   MinutesLeft(t);
-  if (t.statusMode != kStatusRedrawOnly) {
-    if (t.graphicMenus == 'Y') t.remotePrefix = t.ansiFlag == 1 ? "\x1b[2J" : "\x0c";
+  if (t.statusMode != StatusMode::kRedrawOnly) {
+    if (t.graphicMenus) t.remotePrefix = t.ansiFlag ? "\x1b[2J" : "\x0c";
     // Unwatched: a key typed now stays waiting, so that the new screen's first line can take it as
     // its hot key instead of losing it to the hot-key reset below.
     PrintLineUnwatched(t);
     // With the local display off nothing at all is drawn, not even blanks in the current colour.
-    if (t.localDisplayFlag == 1) t.console.ClearWindow();
+    if (t.localDisplayFlag) t.console.ClearWindow();
   }
-  if (t.statusMode != kStatusUserStats) t.hotKey.clear();
-  if (t.redrawStatusRows) t.redrawStatusRows(t);
+  if (t.statusMode != StatusMode::kUserStats) t.hotKey.clear();
+  if (t.sysopSide != nullptr) t.sysopSide->RedrawStatusRows();
 }
 
 }  // namespace minutary

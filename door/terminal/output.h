@@ -23,7 +23,7 @@ void PrintWhite(Terminal& t);
 void PrintYellow(Terminal& t);
 
 // Starts a new screen: clears the caller's screen (with graphic menus on), the local text window, and
-// redraws the local status rows (t.redrawStatusRows). In the redraw-only status mode nothing is
+// redraws the local status rows (the sysop side). In the redraw-only status mode nothing is
 // cleared. Keys typed meanwhile stay waiting for the new screen's own lines to see.
 void NewScreen(Terminal& t);
 

@@ -1,7 +1,6 @@
 #pragma once
 // The door's terminal state: everything the caller sees and types passes through it, to the caller's
 // line and the local console at once. Every screen fills `messageLine` and calls an output operation.
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,25 +12,43 @@ namespace minutary {
 class Clock;
 class Line;
 
-// What `outputState` holds.
-inline constexpr int kOutputPrompt = -1;  // keys are not watched while a prompt is printed
-inline constexpr int kOutputNormal = 0;   // keys are watched: space stops, an allowed key becomes the hot key
-inline constexpr int kOutputStopped = 1;  // the caller stopped the output: nothing more goes to the caller
+// What the output operations do with the caller's keys.
+enum class OutputState {
+  kPrompt,   // keys are not watched while a prompt is printed
+  kNormal,   // keys are watched: space stops, an allowed key becomes the hot key
+  kStopped,  // the caller stopped the output: nothing more goes to the caller
+};
 
 // The reasons a line event leaves in the answer: 12 characters each, so that no single menu key matches.
 inline constexpr std::string_view kInactivityValue = "<INACTIVITY>";
 inline constexpr std::string_view kTimeUpValue = "<TIME IS UP>";
 
-// What `statusMode` holds; the status rows and the sysop keys move it, NewScreen reads it.
-inline constexpr int kStatusUserStats = -1;   // the caller's statistics are shown instead of the status rows
-inline constexpr int kStatusStart = 0;        // status rows, nothing drawn yet
-inline constexpr int kStatusRows = 1;         // status rows shown
-// The next NewScreen only redraws the status rows, clearing nothing; the status rows' drawing
-// (redrawStatusRows) turns it back into kStatusRows.
-inline constexpr int kStatusRedrawOnly = 2;
+// The local status rows; the status rows and the sysop keys move the mode, NewScreen reads it.
+enum class StatusMode {
+  kUserStats,  // the caller's statistics are shown instead of the status rows
+  kStart,      // status rows, nothing drawn yet
+  kRows,       // status rows shown
+  // The next NewScreen only redraws the status rows, clearing nothing; the status rows' drawing
+  // turns it back into kRows.
+  kRedrawOnly,
+};
 
 // Seconds without a key before a caller is thrown out (the message says 5 minutes; the limit is 3).
 inline constexpr double kInactivityLimitSeconds = 180;
+
+// The sysop's side of the local screen, set by each program: the two status rows below the text
+// window and the keys only the sysop's keyboard can press.
+class SysopSide {
+ public:
+  virtual ~SysopSide() = default;
+  // Redraws the local status rows after NewScreen has cleared the window. Unless the caller's
+  // statistics are shown, NewScreen empties the hot key before calling it.
+  virtual void RedrawStatusRows() = 0;
+  // Offered every extended key from the local keyboard (F2, F6, F7, F10, arrows, Alt+D) that
+  // PrintLine's key watch, GetKey or GetLine reads; true when it took the key. A key it does not
+  // take matches no allowed key and is ignored.
+  virtual bool TakeSysopKey(ConsoleKey key) = 0;
+};
 
 struct Terminal {
   Terminal(Line& line, LocalConsole& console, Clock& clock) : line(line), console(console), clock(clock) {}
@@ -44,31 +61,27 @@ struct Terminal {
 
   std::string messageLine;   // the text to print next; every output operation empties it
   std::string remotePrefix;  // sent to the caller only, just ahead of the next PrintLine's text
-  int noNewlineFlag = 0;     // 1: the next PrintLine does not end the line
-  int outputState = kOutputNormal;
+  bool noNewlineFlag = false;  // the next PrintLine does not end the line
+  OutputState outputState = OutputState::kNormal;
   std::string allowedKeys;   // the menu's keys, upper case; "~" marks a switched-off choice
   std::string hotKey;        // an allowed key the caller typed while a menu was drawn
   std::string answer;        // the last key or line read, upper-cased
-  int ansiFlag = 0;          // 1: the caller's terminal takes ANSI colour and screen codes
-  int localDisplayFlag = 1;  // 1: text is also written to the local screen
-  int localModeFlag = 0;     // 1: no serial port in use
-  char graphicMenus = 'N';   // the caller's graphic menus setting ("Y" = clear screens, centred prompts)
+  bool ansiFlag = false;         // the caller's terminal takes ANSI colour and screen codes
+  bool localDisplayFlag = true;  // text is also written to the local screen
+  bool localModeFlag = false;    // no serial port in use (a local visit, or the line given up)
+  // The caller's graphic menus setting (clear screens, centred prompts). The screens read it here;
+  // the caller's record holds it as "Y"/"N" and is written when the caller changes it.
+  bool graphicMenus = false;
   VisitEnd visitEnd;         // the moment the caller's time runs out
-  int statusMode = kStatusStart;
+  StatusMode statusMode = StatusMode::kStart;
 
   // Enter from a telnet client arrives as CR LF or CR NUL; the byte after a CR is held here while it
   // is looked at, so that Enter reaches the door as one CR.
   bool callerSentCr = false;
   int heldCallerChar = -1;
 
-  // Redraws the local status rows after NewScreen has cleared the window; the status line fills it in.
-  // Unless the caller's statistics are shown, NewScreen empties the hot key before calling it.
-  std::function<void(Terminal&)> redrawStatusRows;
-
-  // Offered every extended key from the local keyboard (F2, F6, F7, F10, arrows, Alt+D) that PrintLine's
-  // key watch, GetKey or GetLine reads; returns true when it took the key. A key it does not take, or
-  // any extended key while it is unset, matches no allowed key and is ignored.
-  std::function<bool(Terminal&, ConsoleKey)> sysopKey;
+  // The sysop's side of the local screen; none until a program sets it.
+  SysopSide* sysopSide = nullptr;
 };
 
 }  // namespace minutary

@@ -80,7 +80,7 @@ void OfferLocalAccount(Visit& visit) {
   visit.console.Write(kLocalNameQuestion);
   visit.console.EndLine();
   if (LocalYesOrNo(visit) == 'Y') return;
-  visit.loggingFlag = 0;
+  visit.loggingFlag = false;
   visit.userDatabase.reset();
   visit.masterFile.reset();
   ProgramEnd(visit, kExitVisitDone);
@@ -132,7 +132,7 @@ void RepayLoan(Visit& visit) {
   PrintEmptyLines(visit, 4);
   AppendVisitLog(visit, VisitLogLead(visit) + " denied access to Minutary due to low ratio.");
   visit.messageLine = std::string(20, ' ');
-  visit.noNewlineFlag = 1;
+  visit.noNewlineFlag = true;
   PrintLine(visit);
   PressAnyKey(visit);
   ReturnToBbs(visit);
@@ -178,15 +178,12 @@ void LoadCallerRecord(Visit& visit) {
   visit.callerRecordNumber = *number;
   users.StartNewDay(*number, level, visit.clock.DateText());
   visit.userRecord = users.ReadUserRecord(*number);
-  visit.graphicMenus = visit.userRecord.graphicMenus;
+  visit.graphicMenus = visit.userRecord.graphicMenus == 'Y';
 }
 
 void ResolveVisitPermissions(Visit& visit, const SecurityProfile& profile) {
   const UserOverrides& overrides = visit.userRecord.overrides;
   visit.permissions = ResolvePermissions(profile, overrides);
-  if ((profile.crossLevelTransfer == 'Y' && overrides.crossLevelTransfer != 'N') ||
-      overrides.crossLevelTransfer == 'Y')
-    visit.crossLevelTransferSecond = true;
 }
 
 bool RatioRefuses(double uploads, double downloads, double ratio) {
@@ -217,7 +214,7 @@ void Admission(Visit& visit) {
       visit.doorDirectory, visit.drop.Line(kSecurityLevelDropLine), LevelComparison::kAdmission);
   visit.currentFileName = kUserDatabaseFileName;
   ResolveVisitPermissions(visit, profile);
-  visit.recordLoadedFlag = 1;
+  visit.recordLoadedFlag = true;
 
   ShowWelcomeScreen(visit);
   RepayLoan(visit);

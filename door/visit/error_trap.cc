@@ -37,7 +37,7 @@ void PrintBothSides(Visit& visit, const std::string& text, void (*print)(Termina
   } catch (const CarrierLostEvent&) {
   }
   visit.line.SetCarrierMode(kCarrierModeIgnore);
-  visit.localModeFlag = 1;
+  visit.localModeFlag = true;
   visit.messageLine = text;
   print(visit);
 }
@@ -106,7 +106,7 @@ void ErrorTrap(Visit& visit, const TrapReport& report) {
   const std::string fileName = ReportedFileName(visit, report);
   try {
     // The report must reach the caller even when a listing was stopped, and no key may cut it short.
-    visit.outputState = kOutputPrompt;
+    visit.outputState = OutputState::kPrompt;
     PrintBothSides(visit, "Please notify SYSOP: Pgm failure in " + visit.programName, PrintLine);
     PrintBothSides(visit, "Error Name:" + ErrorName(report.number), PrintLine);
     PrintBothSides(visit, "Error #" + NumberText(report.number) + " in line " + NumberText(report.location),
@@ -119,15 +119,15 @@ void ErrorTrap(Visit& visit, const TrapReport& report) {
     ShowPlainMessage(visit, visit.programName + ": the error trap failed (" + failure.what() +
                                 ") while reporting error " + std::to_string(report.number) + " on " +
                                 fileName);
-    visit.recordLoadedFlag = 0;
+    visit.recordLoadedFlag = false;
     ProgramEnd(visit, kExitTrapFailed);
   } catch (...) {
     ShowPlainMessage(visit, visit.programName + ": the error trap failed while reporting error " +
                                 std::to_string(report.number) + " on " + fileName);
-    visit.recordLoadedFlag = 0;
+    visit.recordLoadedFlag = false;
     ProgramEnd(visit, kExitTrapFailed);
   }
-  visit.recordLoadedFlag = 0;
+  visit.recordLoadedFlag = false;
   ProgramEnd(visit, kExitFailedRun);
 }
 

@@ -21,7 +21,7 @@ void PrintWholeLine(Visit& visit, std::string text) {
 }
 
 bool GraphicMenus(const Visit& visit) {
-  return visit.graphicMenus == 'Y';
+  return visit.graphicMenus;
 }
 
 std::string Blanks(int count) {
@@ -82,7 +82,7 @@ void ShowFarewell(Visit& visit) {
   } else {
     PrintWholeLine(visit, "Thanks for Using Minutary!");
     PrintWholeLine(visit, "");
-    PrintWholeLine(visit, "Returning you to " + visit.bbsName);
+    PrintWholeLine(visit, "Returning you to " + visit.BbsName());
   }
 }
 
@@ -97,7 +97,7 @@ void ShowClosingRow(Visit& visit) {
 void ShowReturningScreen(Visit& visit) {
   if (!GraphicMenus(visit)) return;
   PrintWholeLine(visit, "Click!!");
-  Print(visit, CentredText("Please Wait....Returning to " + visit.bbsName), PrintWhite);
+  Print(visit, CentredText("Please Wait....Returning to " + visit.BbsName()), PrintWhite);
   PrintWholeLine(visit, "");
   PrintWholeLine(visit, "");
   const std::string time = TwelveHourTime(visit.clock.TimeText());

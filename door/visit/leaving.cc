@@ -117,7 +117,7 @@ void WriteVisitBulletin(Visit& visit, double total, double userCount) {
 // The statistics bulletin named by configuration line 13. The master items are read afresh first,
 // so that the bulletin shows what other nodes changed during this visit.
 void RefreshBulletin(Visit& visit) {
-  if (visit.graphicMenus == 'Y') {
+  if (visit.graphicMenus) {
     PrintLine(visit);
     visit.messageLine = std::string(23, ' ') + "Writing Bulletins....";
     PrintRed(visit);
@@ -134,7 +134,7 @@ void RefreshBulletin(Visit& visit) {
 // The caller's new minutes left go back to the host in USERINFO.DAT (remote visits only).
 void HandBackToHost(Visit& visit) {
   // A colour printer never ends its line, so the closing row stays open for "Click!!" to end.
-  if (visit.graphicMenus == 'Y') {
+  if (visit.graphicMenus) {
     visit.messageLine = ". . . ";
     PrintWhite(visit);
   }
@@ -153,12 +153,12 @@ std::string ExitLogLine(Visit& visit) {
 }
 
 void LeaveDoor(Visit& visit) {
-  if (visit.recordLoadedFlag != 1) ProgramEnd(visit, kExitVisitDone);
+  if (!visit.recordLoadedFlag) ProgramEnd(visit, kExitVisitDone);
   // Leaving reads nothing more from the caller, and a line that drops now must not start the exit
   // over along the line event's exit path (the visit would be counted and the loan given twice):
   // sends to a lost line are simply dropped from here on.
   visit.line.SetCarrierMode(kCarrierModeIgnore);
-  visit.outputState = kOutputPrompt;
+  visit.outputState = OutputState::kPrompt;
 
   AppendVisitLog(visit, ExitLogLine(visit));
   DoorMasterFile(visit).AddToMasterItem(kMasterDoorUses, 1, visit.masterItems);
@@ -167,7 +167,7 @@ void LeaveDoor(Visit& visit) {
   GrantLeavingLoan(visit);
 
   NewScreen(visit);
-  visit.outputState = kOutputPrompt;
+  visit.outputState = OutputState::kPrompt;
   ShowFarewell(visit);
   if (visit.config.Line(13) != kNoBulletin) RefreshBulletin(visit);
   visit.userDatabase.reset();
@@ -180,19 +180,19 @@ void LeaveDoor(Visit& visit) {
 }
 
 void TakeExitPath(Visit& visit) {
-  if (visit.recordLoadedFlag == 1) {
+  if (visit.recordLoadedFlag) {
     AppendVisitLog(visit, ExitLogLine(visit));
     visit.userDatabase.value().WriteUserRecord(visit.callerRecordNumber, visit.userRecord);
   }
   // Carrier mode 0 first, so that giving the port back raises nothing.
   visit.line.SetCarrierMode(kCarrierModeIgnore);
-  if (visit.localModeFlag == 0) visit.line.ClosePort();
-  visit.localModeFlag = 1;
+  if (!visit.localModeFlag) visit.line.ClosePort();
+  visit.localModeFlag = true;
   visit.line.OpenPort(0, 0, 0, 0, 0, 0);
   visit.line.SetCarrierMode(kCarrierModeIgnore);
   visit.userDatabase.reset();
   visit.masterFile.reset();
-  if (visit.recordLoadedFlag != 1) ProgramEnd(visit, kExitVisitDone);
+  if (!visit.recordLoadedFlag) ProgramEnd(visit, kExitVisitDone);
 
   visit.currentFileName = kMasterFileName;
   visit.masterFile = MasterFile::Open(visit.doorDirectory);
@@ -200,7 +200,7 @@ void TakeExitPath(Visit& visit) {
   visit.userDatabase = UserDatabase::Open(visit.doorDirectory);
   visit.userRecord = visit.userDatabase->ReadUserRecord(visit.callerRecordNumber);
   // The log's exit line is written above; ReturnToBbs must not write a second one.
-  visit.loggingFlag = 0;
+  visit.loggingFlag = false;
   LeaveDoor(visit);
 }
 

@@ -106,8 +106,8 @@ void DrawPlainMenu(Visit& visit, const std::string& keys) {
 }
 
 void ToggleGraphicMenus(Visit& visit) {
-  const char setting = visit.graphicMenus == 'Y' ? 'N' : 'Y';
-  visit.graphicMenus = setting;
+  const char setting = visit.graphicMenus ? 'N' : 'Y';
+  visit.graphicMenus = setting == 'Y';
   visit.userRecord.graphicMenus = setting;
   // Written at once: the other writers of the caller's record re-read it and change only their own
   // fields, so a setting left for "the next write" could be lost.
@@ -157,7 +157,7 @@ std::string MainMenuKeys(const Visit& visit) {
 }
 
 void DrawMainMenu(Visit& visit, const std::string& keys) {
-  if (visit.graphicMenus == 'Y') {
+  if (visit.graphicMenus) {
     DrawGraphicMenu(visit, keys);
   } else {
     DrawPlainMenu(visit, keys);
@@ -172,7 +172,7 @@ void RunMainMenu(Visit& visit) {
     const std::string keys = MainMenuKeys(visit);
     visit.allowedKeys = keys;
     DrawMainMenu(visit, keys);
-    visit.outputState = kOutputPrompt;
+    visit.outputState = OutputState::kPrompt;
     PrintLine(visit);
 
     bool redraw = false;

@@ -68,7 +68,7 @@ void StartLocalVisit(Visit& visit) {
   visit.drop.SetLine(12, visit.config.Line(20));
   visit.drop.SetLine(13, visit.config.Line(20));
   visit.drop.SetLine(5, kLocalVisitMinutes);
-  visit.localModeFlag = 1;
+  visit.localModeFlag = true;
   visit.portNumber = 0;
   visit.line.OpenPort(0, 0, 0, 0, 0, 0);
   visit.line.SetCarrierMode(kCarrierModeIgnore);
@@ -93,7 +93,7 @@ void StartRemoteVisit(Visit& visit) {
     if (visit.portNumber != 0) visit.currentFileName = "COM" + std::to_string(visit.portNumber);
     visit.line.OpenPort(visit.portNumber, visit.interruptLine, 0, 0, 0, FlowControlKind(visit.config.Number(5)));
   } else {
-    visit.localModeFlag = 1;
+    visit.localModeFlag = true;
     visit.portNumber = 0;
     visit.line.OpenPort(0, 0, 0, 0, 0, 0);
     visit.line.SetCarrierMode(kCarrierModeIgnore);
@@ -158,7 +158,7 @@ void StartUp(Visit& visit) {
   visit.console.ClearScreen();
 
   visit.visitMode = VisitModeFor(visit.commandTail);
-  visit.localDisplayFlag = 1;
+  visit.localDisplayFlag = true;
 
   double seconds = visit.clock.SecondsSinceMidnight();
   // Milliseconds, so that two nodes starting in the same second still draw different numbers.
@@ -170,7 +170,6 @@ void StartUp(Visit& visit) {
 
   visit.closingStart = ClockTextSeconds(visit.config.Line(9));
   visit.closingEnd = ClockTextSeconds(visit.config.Line(10));
-  visit.bbsName = visit.config.Line(1);
 
   if (visit.IsLocalVisit())
     StartLocalVisit(visit);

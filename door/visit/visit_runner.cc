@@ -87,7 +87,7 @@ int RunDoor(const DoorOptions& options) {
   SystemClock clock;
   SeededRandom random;
   Visit visit(*line, *console, clock, random, WorkingDirectory(), options.commandTail, ProcessEnvironment());
-  visit.localScreen = backend != ConsoleBackend::kNone;
+  visit.hasLocalConsole = backend != ConsoleBackend::kNone;
   int status = RunVisit(visit);
   // The local screen goes first, so that a message shown on it stays readable on the terminal.
   std::string message = std::move(visit.plainMessage);

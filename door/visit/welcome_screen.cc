@@ -54,7 +54,7 @@ void PrintPlainLine(Visit& visit, const std::string& text) {
 void ShowGraphicWelcome(Visit& visit) {
   for (const std::string& row : LargeProgramName()) PrintColouredLine(visit, row, PrintBlue);
   for (const std::string& row : CreditBoxRows()) PrintColouredLine(visit, row, PrintYellow);
-  visit.outputState = kOutputPrompt;
+  visit.outputState = OutputState::kPrompt;
   PrintPlainLine(visit, "");
   visit.messageLine = std::string(kBlanksBeforeKeyPrompt, ' ');
   PrintWhite(visit);
@@ -101,7 +101,7 @@ std::array<std::string, kCreditLines.size() + 2> CreditBoxRows() {
 
 void ShowWelcomeScreen(Visit& visit) {
   NewScreen(visit);
-  if (visit.graphicMenus == 'Y')
+  if (visit.graphicMenus)
     ShowGraphicWelcome(visit);
   else
     ShowPlainWelcome(visit);

@@ -6,6 +6,7 @@
 #include "door/terminal/input.h"
 #include "door/terminal/line_event.h"
 #include "door/terminal/output.h"
+#include "tests/support/fake_sysop_side.h"
 #include "tests/terminal/terminal_fixture.h"
 
 namespace minutary {
@@ -37,11 +38,11 @@ TEST_F(InputTest, GetKeyTakesOnlyAllowedKeys) {
     console.PushKeys(c.localKeys);
     line.Feed(c.callerBytes);
     t.messageLine = "Choice? ";
-    t.outputState = kOutputPrompt;
+    t.outputState = OutputState::kPrompt;
     GetKey(t);
     EXPECT_EQ(t.answer, c.answer);
     EXPECT_EQ(line.TakeOutput(), "Choice? \r\n") << "no echo; the line is ended after the key";
-    EXPECT_EQ(t.outputState, kOutputNormal);
+    EXPECT_EQ(t.outputState, OutputState::kNormal);
     EXPECT_EQ(line.waiting(), c.leftWaiting);
   }
 }
@@ -55,7 +56,9 @@ TEST_F(InputTest, GetKeyOffersExtendedKeysToTheSysopHookOnly) {
   GetKey(t);
   EXPECT_EQ(t.answer, "K");
 
-  t.sysopKey = [&](Terminal&, ConsoleKey key) {
+  FakeSysopSide side;
+  t.sysopSide = &side;
+  side.takeKey = [&](ConsoleKey key) {
     seen.push_back(key.extended);
     return key.extended == ExtendedKey::kCursorUp;
   };
@@ -143,11 +146,11 @@ TEST_F(InputTest, GetLineJudgesEachChunkWhole) {
     line.TakeOutput();
     console.ClearScreen();
     for (const std::string& chunk : c.chunks) line.FeedLater(chunk);
-    t.outputState = kOutputStopped;
+    t.outputState = OutputState::kStopped;
     GetLine(t);
     EXPECT_EQ(t.answer, c.answer);
     EXPECT_EQ(line.TakeOutput(), c.echo) << "nothing more than the echo: the caller ends the line";
-    EXPECT_EQ(t.outputState, kOutputNormal);
+    EXPECT_EQ(t.outputState, OutputState::kNormal);
     EXPECT_EQ(line.chunksToCome(), 0u);
   }
 }
@@ -157,7 +160,7 @@ TEST_F(InputTest, GetLineJudgesEachChunkWhole) {
 TEST_F(InputTest, TelnetEnterIsOneKey) {
   auto key = [this] {
     t.allowedKeys.clear();
-    t.outputState = kOutputPrompt;  // as after the command prompt: the key stays for GetKey itself
+    t.outputState = OutputState::kPrompt;  // as after the command prompt: the key stays for GetKey itself
     GetKey(t);
     return t.answer;
   };
@@ -240,12 +243,12 @@ TEST_F(InputTest, CarrierLossEndsAWait) {
 
 // A key typed just as the prompt goes out is the key GetKey takes, not one its prompt swallows.
 TEST_F(InputTest, KeyTypedAheadOfThePromptIsTheAnswer) {
-  t.outputState = kOutputNormal;
+  t.outputState = OutputState::kNormal;
   line.Feed("q");
   PressAnyKey(t);
   EXPECT_EQ(t.answer, "Q");
   t.allowedKeys = "YN";
-  t.outputState = kOutputNormal;
+  t.outputState = OutputState::kNormal;
   t.messageLine = "Sure? ";
   line.Feed("y");
   GetKey(t);
@@ -277,7 +280,7 @@ TEST_F(InputTest, PressAnyKeyPromptsAndEmptiesTheAllowedKeys) {
 }
 
 TEST_F(InputTest, PressAnyKeyAfterAStoppedListingDropsThePendingLine) {
-  t.outputState = kOutputStopped;
+  t.outputState = OutputState::kStopped;
   t.messageLine = "never shown";
   line.FeedLater("\r");
   PressAnyKey(t);
@@ -301,15 +304,15 @@ TEST_F(InputTest, CommandPromptWithAndWithoutGraphicMenus) {
     SCOPED_TRACE(std::string(1, c.graphicMenus) + c.allowed);
     line.TakeOutput();
     console.ClearScreen();
-    t.graphicMenus = c.graphicMenus;
+    t.graphicMenus = c.graphicMenus == 'Y';
     t.allowedKeys = c.allowed;
-    t.outputState = kOutputNormal;
+    t.outputState = OutputState::kNormal;
     line.Feed("Q");  // typed ahead: the prompt leaves it for GetKey
     t.messageLine = "Pick";
     PrintCommandPrompt(t);
     EXPECT_EQ(line.TakeOutput(), c.sent);
     EXPECT_EQ(line.waiting(), "Q");
-    EXPECT_EQ(t.outputState, kOutputPrompt);
+    EXPECT_EQ(t.outputState, OutputState::kPrompt);
     EXPECT_EQ(console.CursorRow(), 2) << "the cursor stays behind the prompt";
     EXPECT_EQ(console.CursorColumn(), static_cast<int>(c.sent.size() - 6) + 1);
     EXPECT_EQ(console.CellAt(2, console.CursorColumn() - 1).foreground, kBrightWhite);

@@ -5,6 +5,7 @@
 
 #include "door/terminal/line_event.h"
 #include "door/terminal/output.h"
+#include "tests/support/fake_sysop_side.h"
 #include "tests/terminal/terminal_fixture.h"
 
 namespace minutary {
@@ -57,7 +58,7 @@ TEST_F(OutputTest, EachColourPrinterSendsItsSequenceAndSetsItsLocalColour) {
       {PrintRed, "\x1b[1;31;40m", kLightRed, kBlack},     {PrintWhite, "\x1b[1;37;40m", kBrightWhite, kBlack},
       {PrintYellow, "\x1b[1;33;40m", kYellow, kBlack},
   };
-  t.ansiFlag = 1;
+  t.ansiFlag = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sequence + 1);
     console.ClearScreen();
@@ -80,7 +81,7 @@ TEST_F(OutputTest, PrintLineSendsPrefixTextAndLineEndInOneWrite) {
   EXPECT_EQ(t.messageLine, "");
   EXPECT_EQ(t.remotePrefix, "");
 
-  t.noNewlineFlag = 1;
+  t.noNewlineFlag = true;
   Print(t, "Amount? ");
   EXPECT_EQ(line.TakeOutput(), "Amount? ");
   EXPECT_EQ(t.noNewlineFlag, 0);
@@ -93,11 +94,11 @@ TEST_F(OutputTest, PrintLineSendsPrefixTextAndLineEndInOneWrite) {
 
 TEST_F(OutputTest, LocalDisplayOffLeavesTheScreenAloneButNotTheCaller) {
   console.WriteAt(5, 1, "sysop's own text", kLightGrey, kBlack);
-  t.localDisplayFlag = 0;
+  t.localDisplayFlag = false;
   t.messageLine = "red ";
   PrintYellowOnRed(t);
   Print(t, "plain");
-  t.graphicMenus = 'Y';
+  t.graphicMenus = true;
   NewScreen(t);
   EXPECT_EQ(line.output(), "red plain\r\n\x0c\r\n");
   EXPECT_EQ(Row(1), "");
@@ -116,7 +117,7 @@ TEST_F(OutputTest, SpaceBarDropsTheLineAndEverythingAfterIt) {
     SCOPED_TRACE(c.name);
     console.ClearScreen();
     line.TakeOutput();
-    t.outputState = kOutputNormal;
+    t.outputState = OutputState::kNormal;
     t.allowedKeys = "12Q";
     Print(t, "one");
     Print(t, "two");
@@ -128,15 +129,15 @@ TEST_F(OutputTest, SpaceBarDropsTheLineAndEverythingAfterIt) {
     EXPECT_EQ(Row(1), "one");
     EXPECT_EQ(Row(2), "two");
     EXPECT_EQ(Row(3), "") << "the local screen drops the lines too";
-    EXPECT_EQ(t.outputState, kOutputStopped);
+    EXPECT_EQ(t.outputState, OutputState::kStopped);
     EXPECT_EQ(t.hotKey, "");
     EXPECT_EQ(line.waiting(), "") << "the rest of the caller's typing is discarded";
 
     // A coloured piece still reaches the local screen, but not the caller.
-    t.ansiFlag = 1;
+    t.ansiFlag = true;
     t.messageLine = "tail";
     PrintGreen(t);
-    t.ansiFlag = 0;
+    t.ansiFlag = false;
     EXPECT_EQ(line.TakeOutput(), "");
     EXPECT_EQ(Row(3), "tail");
   }
@@ -157,7 +158,7 @@ TEST_F(OutputTest, TypedAheadMenuKeyBecomesTheHotKeyAndStopsTheDrawing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     line.TakeOutput();
-    t.outputState = kOutputNormal;
+    t.outputState = OutputState::kNormal;
     t.allowedKeys = "12~Q";
     t.hotKey = "stale";
     Print(t, "menu line 1");
@@ -165,7 +166,7 @@ TEST_F(OutputTest, TypedAheadMenuKeyBecomesTheHotKeyAndStopsTheDrawing) {
     Print(t, "menu line 2");
     Print(t, "menu line 3");
     EXPECT_EQ(t.hotKey, c.hotKey);
-    EXPECT_EQ(t.outputState, c.stopped ? kOutputStopped : kOutputNormal);
+    EXPECT_EQ(t.outputState, c.stopped ? OutputState::kStopped : OutputState::kNormal);
     EXPECT_EQ(line.TakeOutput(), c.stopped ? "menu line 1\r\n" : "menu line 1\r\nmenu line 2\r\nmenu line 3\r\n");
     EXPECT_EQ(line.waiting(), "");
   }
@@ -182,7 +183,7 @@ TEST_F(OutputTest, LaterKeysInAStoppedListingReplaceOrEmptyTheHotKey) {
   line.Feed("z");
   Print(t, "3");
   EXPECT_EQ(t.hotKey, "");
-  EXPECT_EQ(t.outputState, kOutputStopped);
+  EXPECT_EQ(t.outputState, OutputState::kStopped);
   EXPECT_EQ(line.output(), "");
 }
 
@@ -196,7 +197,7 @@ TEST_F(OutputTest, LocalKeyGoesFirstAndTheCallersWaitingCharacterIsDropped) {
 }
 
 TEST_F(OutputTest, PromptStateLeavesKeysWaiting) {
-  t.outputState = kOutputPrompt;
+  t.outputState = OutputState::kPrompt;
   t.allowedKeys = "YN";
   line.Feed("y ");
   console.PushKeys("n");
@@ -212,7 +213,9 @@ TEST_F(OutputTest, SysopKeysDuringAListingGoToTheHookAndNeverStopIt) {
   t.allowedKeys = "Q";
   console.PushKey(ExtendedKey::kF2);
   Print(t, "no hook yet");
-  t.sysopKey = [&](Terminal&, ConsoleKey key) {
+  FakeSysopSide side;
+  t.sysopSide = &side;
+  side.takeKey = [&](ConsoleKey key) {
     seen.push_back(key.extended);
     return key.extended == ExtendedKey::kF6;
   };
@@ -222,7 +225,7 @@ TEST_F(OutputTest, SysopKeysDuringAListingGoToTheHookAndNeverStopIt) {
   Print(t, "not taken");
   EXPECT_EQ(line.output(), "no hook yet\r\ntaken\r\nnot taken\r\n");
   EXPECT_EQ(seen, (std::vector<ExtendedKey>{ExtendedKey::kF6, ExtendedKey::kCursorLeft}));
-  EXPECT_EQ(t.outputState, kOutputNormal);
+  EXPECT_EQ(t.outputState, OutputState::kNormal);
 
   // A key the hook took leaves the caller's typing to the watch as usual.
   console.PushKey(ExtendedKey::kF6);
@@ -269,7 +272,7 @@ TEST_F(OutputTest, NewScreenClearCodes) {
     SCOPED_TRACE(std::to_string(c.ansi) + c.graphicMenus);
     line.TakeOutput();
     t.ansiFlag = c.ansi;
-    t.graphicMenus = c.graphicMenus;
+    t.graphicMenus = c.graphicMenus == 'Y';
     Print(t, "old screen");
     line.TakeOutput();
     NewScreen(t);
@@ -282,18 +285,20 @@ TEST_F(OutputTest, NewScreenClearCodes) {
 
 TEST_F(OutputTest, NewScreenResetsOutputRedrawsStatusRowsAndEmptiesTheHotKey) {
   int redraws = 0;
-  t.redrawStatusRows = [&](Terminal& term) {
+  FakeSysopSide side;
+  t.sysopSide = &side;
+  side.redraw = [&] {
     ++redraws;
-    term.console.WriteAt(24, 2, "status", kBlue, kLightGrey);
+    t.console.WriteAt(24, 2, "status", kBlue, kLightGrey);
   };
   console.WriteAt(25, 2, "legend", kBlue, kLightGrey);
   Print(t, "old");
-  t.outputState = kOutputStopped;
+  t.outputState = OutputState::kStopped;
   t.hotKey = "1";
   t.allowedKeys = "12";
   line.Feed("2");  // typed while the screen changes: left for the new screen's first line
   NewScreen(t);
-  EXPECT_EQ(t.outputState, kOutputNormal);
+  EXPECT_EQ(t.outputState, OutputState::kNormal);
   EXPECT_EQ(t.hotKey, "");
   EXPECT_EQ(redraws, 1);
   EXPECT_EQ(Row(1), "");
@@ -304,13 +309,13 @@ TEST_F(OutputTest, NewScreenResetsOutputRedrawsStatusRowsAndEmptiesTheHotKey) {
   EXPECT_EQ(t.hotKey, "2");
 
   // The caller's statistics keep the hot key; the redraw-only mode clears and sends nothing.
-  t.statusMode = kStatusUserStats;
+  t.statusMode = StatusMode::kUserStats;
   t.hotKey = "1";
   NewScreen(t);
   EXPECT_EQ(t.hotKey, "1");
-  t.statusMode = kStatusRedrawOnly;
-  t.graphicMenus = 'Y';
-  t.outputState = kOutputNormal;
+  t.statusMode = StatusMode::kRedrawOnly;
+  t.graphicMenus = true;
+  t.outputState = OutputState::kNormal;
   Print(t, "kept");
   line.TakeOutput();
   NewScreen(t);

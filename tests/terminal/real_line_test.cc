@@ -102,7 +102,7 @@ TEST(TerminalOnAPty, BytesGoBothWaysUnchanged) {
   line.chunks = {"x", "y"};
   t.allowedKeys = "YN";
   t.messageLine = "Sure? ";
-  t.outputState = kOutputPrompt;
+  t.outputState = OutputState::kPrompt;
   GetKey(t);
   EXPECT_EQ(t.answer, "Y");
   EXPECT_EQ(caller.Read(8), "Sure? \r\n");

@@ -38,7 +38,7 @@ struct AdmissionRun {
       if (!localKeys.empty()) {
         h.console.PushKeys(std::string(1, localKeys.front()));
         localKeys.pop_front();
-      } else if (h.visit.localModeFlag == 1) {
+      } else if (h.visit.localModeFlag) {
         h.console.PushKeys(" ");
       } else {
         h.line.Feed(" ");
@@ -178,7 +178,7 @@ TEST(AdmissionCaller, ReturningCallerIsFoundAndStartsANewDay) {
   EXPECT_EQ(record.triviaAttemptsToday, 0);
   EXPECT_EQ(record.securityLevel, "NORMAL      ");
   EXPECT_EQ(record.bankBalance, 40);
-  EXPECT_EQ(run.h.visit.graphicMenus, 'N') << "the caller's menus setting reaches the terminal";
+  EXPECT_FALSE(run.h.visit.graphicMenus) << "the caller's menus setting reaches the terminal";
   EXPECT_FALSE(run.Shown("An account has been opened"));
 }
 
@@ -516,27 +516,21 @@ TEST(AdmissionPermissions, ProfileOfTheUntrimmedLevelWithTheCallersOverrides) {
   }
 }
 
-TEST(AdmissionPermissions, SecondCrossLevelCopyIsOnlyEverSwitchedOn) {
+TEST(AdmissionPermissions, CrossLevelTransferComesFromTheProfileUnlessOverridden) {
   struct Case {
     char profileFlag;
     char override;
-    bool secondBefore;
-    bool first;
-    bool second;
+    bool allowed;
   };
-  for (const Case& c : {Case{'Y', ' ', false, true, true}, Case{'Y', 'N', false, false, false},
-                        Case{'N', 'Y', false, true, true}, Case{'N', ' ', false, false, false},
-                        Case{'N', 'N', true, false, true}, Case{'Y', 'N', true, false, true}}) {
-    SCOPED_TRACE(std::string("profile ") + c.profileFlag + ", override '" + c.override + "', second before " +
-                 (c.secondBefore ? "on" : "off"));
+  for (const Case& c : {Case{'Y', ' ', true}, Case{'Y', 'N', false}, Case{'N', 'Y', true}, Case{'N', ' ', false},
+                        Case{'N', 'N', false}}) {
+    SCOPED_TRACE(std::string("profile ") + c.profileFlag + ", override '" + c.override + "'");
     VisitHarness h;
     SecurityProfile profile;
     profile.crossLevelTransfer = c.profileFlag;
     h.visit.userRecord.overrides.crossLevelTransfer = c.override;
-    h.visit.crossLevelTransferSecond = c.secondBefore;
     ResolveVisitPermissions(h.visit, profile);
-    EXPECT_EQ(h.visit.permissions.crossLevelTransfer, c.first);
-    EXPECT_EQ(h.visit.crossLevelTransferSecond, c.second);
+    EXPECT_EQ(h.visit.permissions.crossLevelTransfer, c.allowed);
   }
 }
 

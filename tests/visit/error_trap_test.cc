@@ -102,13 +102,13 @@ TEST(ErrorTrap, ReportsOnBothSidesAndAppendsToTheErrorLog) {
   struct Case {
     const char* what;
     int ansi;
-    int outputState;
+    OutputState outputState;
     std::string whiteCode;
   };
   const Case cases[] = {
-      {"caller without ANSI", 0, kOutputNormal, ""},
+      {"caller without ANSI", 0, OutputState::kNormal, ""},
       // The report reaches the caller even after the caller stopped a listing.
-      {"ANSI caller who stopped the output", 1, kOutputStopped, "\x1b[1;37;40m"},
+      {"ANSI caller who stopped the output", 1, OutputState::kStopped, "\x1b[1;37;40m"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -117,7 +117,7 @@ TEST(ErrorTrap, ReportsOnBothSidesAndAppendsToTheErrorLog) {
     h.visit.ansiFlag = c.ansi;
     h.visit.outputState = c.outputState;
     h.visit.currentFileName = "MINUTARY.CFG";
-    h.visit.recordLoadedFlag = 1;
+    h.visit.recordLoadedFlag = true;
 
     EXPECT_EQ(TrapExit(h.visit, TrapReport{kErrorFileNotFound, "minutary.cfg", 0}), kExitFailedRun);
 
@@ -190,7 +190,7 @@ TEST(ErrorTrap, FailureInsideTheTrapEndsWithAPlainMessage) {
   VisitHarness h;
   ASSERT_EQ(mkdir(h.door.PathOf("MINUTARY.ERR").c_str(), 0755), 0);
   h.visit.currentFileName = "TIME.DAT";
-  h.visit.recordLoadedFlag = 1;
+  h.visit.recordLoadedFlag = true;
   EXPECT_EQ(TrapExit(h.visit, TrapReport{kErrorDiskFull, "", 0}), kExitTrapFailed);
   EXPECT_NE(h.console.ScreenText().find("Minutary: the error trap failed"), std::string::npos)
       << h.console.ScreenText();

@@ -67,8 +67,8 @@ struct LeavingVisit : VisitHarness {
     visit.userRecord.withdrawnToday = setUp.withdrawnToday;
     visit.userRecord.graphicMenus = setUp.graphicMenus;
     users.WriteUserRecord(visit.callerRecordNumber, visit.userRecord);
-    visit.graphicMenus = setUp.graphicMenus;
-    visit.recordLoadedFlag = 1;
+    visit.graphicMenus = setUp.graphicMenus == 'Y';
+    visit.recordLoadedFlag = true;
     SetSecondsLeft(setUp.secondsLeft);
   }
 
@@ -88,7 +88,7 @@ struct LeavingVisit : VisitHarness {
   void LogTo(const char* name) {
     door.WriteFile(name, kEnteredLine);
     visit.logFileName = door.PathOf(name);
-    visit.loggingFlag = 1;
+    visit.loggingFlag = true;
   }
 
   // Runs `steps` as the top of the door does; the error trap would end with a non-zero status.
@@ -382,12 +382,12 @@ TEST(LeavingExitPath, ACallerWhoseLineDropsOrWhoLogsOffIsSavedAndHandedBackSilen
     LeavingVisit h;
     h.LogTo("MINUTARY.LOG");
     h.visit.userRecord.graphicMenus = 'N';  // changed in memory only, saved by the exit
-    h.visit.graphicMenus = 'N';
+    h.visit.graphicMenus = false;
     h.line.SetCarrier(c.carrier);
     h.visit.logOffFlag = c.logOffFlag;
     h.visit.allowedKeys = "Q";
     EXPECT_EQ(h.Leave([&c](Visit& v) {
-      if (c.logOffFlag == 1) throw LineEvent(LineEventReason::kLogOff);
+      if (c.logOffFlag) throw LineEvent(LineEventReason::kLogOff);
       GetKey(v);
     }),
               kExitVisitDone);
@@ -448,7 +448,7 @@ TEST(LeavingExitPath, AVisitWithoutItsRecordEndsWithoutWriting) {
   for (bool throughTheLine : {false, true}) {
     SCOPED_TRACE(throughTheLine ? "exit path" : "ReturnToBbs");
     LeavingVisit h;
-    h.visit.recordLoadedFlag = 0;
+    h.visit.recordLoadedFlag = false;
     h.LogTo("MINUTARY.LOG");
     h.line.SetCarrier(!throughTheLine);
     EXPECT_EQ(h.Leave([](Visit& v) {

@@ -70,7 +70,7 @@ TEST(LineEventHandler, InactivityThrowsTheCallerOut) {
 TEST(LineEventHandler, InactivityIsLoggedWhileTheLogIsOpen) {
   OpenVisit h;
   h.door.WriteFile("MINUTARY.LOG", "      * MARY PORTER entered Minutary at 10:00:00 on 12-20-1991\r\n");
-  h.visit.loggingFlag = 1;
+  h.visit.loggingFlag = true;
   h.visit.logFileName = h.door.PathOf("MINUTARY.LOG");
   EXPECT_EQ(HandlerExit(h.visit, LineEventReason::kInactivity), kExitVisitDone);
   EXPECT_EQ(h.door.ReadFile("MINUTARY.LOG"),

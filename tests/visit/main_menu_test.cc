@@ -95,7 +95,7 @@ class MainMenuTest : public ::testing::Test {
       if (timeoutMs > 0) clock.Advance(timeoutMs / 1000.0);
     };
     visit.visitMode = "REMOTE";
-    visit.bbsName = "The Minute Mill BBS";
+    visit.config.SetLine(1, "The Minute Mill BBS");
     visit.config.SetLine(9, "00:00");
     visit.config.SetLine(10, "00:00");
     visit.config.SetLine(21, "YES");
@@ -106,7 +106,7 @@ class MainMenuTest : public ::testing::Test {
     visit.interruptLine = 4;
     visit.permissions.bank = visit.permissions.gamble = visit.permissions.transfer = true;
     visit.permissions.byteBank = visit.permissions.sysopMenu = true;
-    visit.graphicMenus = 'N';
+    visit.graphicMenus = false;
     SetSecondsLeft(3600);
     visit.userDatabase.emplace(UserDatabase::Open(dir.path()));
     visit.userDatabase->CreateUserRecord("JOHN SMITH", "NORMAL");
@@ -199,8 +199,8 @@ TEST_F(MainMenuTest, PlainLookLineByLine) {
 }
 
 TEST_F(MainMenuTest, GraphicLookRowsByteForByte) {
-  visit.graphicMenus = 'Y';
-  visit.ansiFlag = 1;
+  visit.graphicMenus = true;
+  visit.ansiFlag = true;
   TypeLater({"Q"});
   RunMenu();
   const std::string top = Blanks(27) + "\xC9" + Glyphs('\xCD', 21) + "\xBB";
@@ -286,7 +286,7 @@ TEST_F(MainMenuTest, SwitchedOffPositionsAreNeitherShownNorAccepted) {
       SCOPED_TRACE(std::string(c.what) + (look == 'Y' ? ", graphic" : ", plain"));
       StartCase();
       c.setUp(visit);
-      visit.graphicMenus = look;
+      visit.graphicMenus = look == 'Y';
       for (const char* key : c.refused) line.FeedLater(key);
       line.FeedLater("Q");
       RunMenu();
@@ -379,14 +379,14 @@ TEST_F(MainMenuTest, ChangeMenusTogglesTheLookAndTheCallersRecord) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     StartCase();
-    visit.graphicMenus = c.from;
+    visit.graphicMenus = c.from == 'Y';
     visit.userRecord.graphicMenus = c.from;
     TypeLater({"M", " ", "Q"});
     RunMenu();
     const std::string sent = line.TakeOutput();
     EXPECT_NE(sent.find(std::string(c.message) + "Press [Any Key] to continue...\r\n"), std::string::npos);
     EXPECT_NE(After(sent, c.message).find(c.nextLook), std::string::npos);
-    EXPECT_EQ(visit.graphicMenus, c.to);
+    EXPECT_EQ(visit.graphicMenus, c.to == 'Y');
     EXPECT_EQ(visit.userRecord.graphicMenus, c.to);
     EXPECT_EQ(CallerRecord().graphicMenus, c.to);
   }
@@ -487,16 +487,16 @@ TEST_F(MainMenuTest, AcceptedGoodbye) {
     Visit v(callerModem, console, goodbyeClock, random, dir.path(), c.mode,
             [](std::string_view) -> std::optional<std::string> { return std::nullopt; });
     v.visitMode = c.mode;
-    v.bbsName = "The Minute Mill BBS";
-    v.ansiFlag = 1;
+    v.config.SetLine(1, "The Minute Mill BBS");
+    v.ansiFlag = true;
     v.drop.SetLine(1, "MARY PORTER   ");
-    v.loggingFlag = 1;
+    v.loggingFlag = true;
     v.logFileName = dir.path() + "/MINUTARY.LOG";
     std::filesystem::remove(v.logFileName);
     callerModem.hangsUpOnDtr = c.modemHangsUp;
     if (!c.portInUse) {
       caller.OpenPort(0, 0, 0, 0, 0, 0);
-      v.localModeFlag = 1;
+      v.localModeFlag = true;
     }
     // Without a port the answer comes from the local keyboard, typed once the door waits for it.
     bool keyTyped = false;
@@ -607,7 +607,7 @@ TEST_F(MainMenuTest, MainHelpEndsWhenTheCallerStopsTheOutput) {
   line.FeedLater("x");
   ShowMainHelp(visit);
   EXPECT_EQ(line.output(), "One Moment Please....\r\n\r\n\r\n\r\nPress [Any Key] to continue...\r\n");
-  EXPECT_EQ(visit.outputState, kOutputNormal);
+  EXPECT_EQ(visit.outputState, OutputState::kNormal);
 }
 
 TEST_F(MainMenuTest, MissingHelpFileGoesToTheErrorTrapNamingIt) {

@@ -253,7 +253,7 @@ TEST(StartUpValues, ClosingWindowFromLinesNineAndTen) {
   StartUp(h.visit);
   EXPECT_EQ(h.visit.closingStart, 81000);
   EXPECT_EQ(h.visit.closingEnd, 21900);
-  EXPECT_EQ(h.visit.bbsName, "Night Owl BBS");
+  EXPECT_EQ(h.visit.BbsName(), "Night Owl BBS");
   EXPECT_EQ(h.visit.programName, "Minutary");
   EXPECT_EQ(h.visit.programVersion, "3.12");
   EXPECT_EQ(h.visit.recordLoadedFlag, 0);

@@ -70,7 +70,7 @@ TEST(RunVisit, ProgramStopIsShownOnTheLocalScreenOnly) {
 
 TEST(RunVisit, FailureWhileHandlingALineEventReachesTheErrorTrap) {
   VisitHarness h;
-  h.visit.loggingFlag = 1;
+  h.visit.loggingFlag = true;
   h.visit.logFileName = h.door.PathOf("no-such-directory/MINUTARY.LOG");
   EXPECT_EQ(h.Run(OnOpenLine([](Visit&) { throw LineEvent(LineEventReason::kInactivity); })), kExitFailedRun);
   std::vector<std::string> log = h.door.ReadLines("MINUTARY.ERR");
