@@ -8,16 +8,12 @@
 #include "door/terminal/input.h"
 #include "door/terminal/line_event.h"
 #include "door/terminal/output.h"
+#include "door/terminal/print_helpers.h"
 #include "door/core/return_to_bbs.h"
 #include "door/core/visit_log.h"
 
 namespace minutary {
 namespace {
-
-void Piece(Visit& visit, std::string text, void (*print)(Terminal&)) {
-  visit.messageLine = std::move(text);
-  print(visit);
-}
 
 // Blocks until the carrier is gone or the hang-up wait is over; true when the carrier went. Whatever
 // the caller's side still sends meanwhile (a modem's result text) is thrown away.
@@ -41,18 +37,18 @@ void Goodbye(Visit& visit) {
   visit.allowedKeys = "YN\r";
   // Keys are not watched while the question goes out, so that an early answer waits for GetKey.
   visit.outputState = OutputState::kPrompt;
-  Piece(visit, "Are You Sure You Want to LOG OFF (", PrintRed);
-  Piece(visit, "Y/n", PrintYellow);
-  Piece(visit, ")?", PrintRed);
+  PrintPiece(visit, "Are You Sure You Want to LOG OFF (", PrintRed);
+  PrintPiece(visit, "Y/n", PrintYellow);
+  PrintPiece(visit, ")?", PrintRed);
   GetKey(visit);
   if (visit.answer == "N") return;
 
   PrintLine(visit);
   visit.logOffFlag = true;
   visit.drop.SetLine(16, "Y");
-  Piece(visit, "Thanks for using Minutary!...Logging you off ", PrintRed);
-  Piece(visit, visit.BbsName(), PrintYellow);
-  Piece(visit, ".", PrintRed);
+  PrintPiece(visit, "Thanks for using Minutary!...Logging you off ", PrintRed);
+  PrintPiece(visit, visit.BbsName(), PrintYellow);
+  PrintPiece(visit, ".", PrintRed);
   PrintLine(visit);
   PrintLine(visit);
 

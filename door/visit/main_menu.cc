@@ -5,6 +5,7 @@
 #include "door/terminal/input.h"
 #include "door/terminal/key_reading.h"
 #include "door/terminal/output.h"
+#include "door/terminal/print_helpers.h"
 #include "door/terminal/time_left.h"
 #include "door/core/goodbye.h"
 #include "door/core/help_sections.h"
@@ -43,54 +44,36 @@ bool PositionOn(const std::string& keys, int position) {
   return position == 0 || keys[static_cast<size_t>(position - 1)] != '~';
 }
 
-void Piece(Visit& visit, std::string text, void (*print)(Terminal&)) {
-  visit.messageLine = std::move(text);
-  print(visit);
-}
-
-void Blanks(std::string& text, size_t count) {
-  text.append(count, ' ');
-}
-
-// A yellow row of the graphic box after `indent` blanks.
-void YellowRow(Visit& visit, size_t indent, std::string_view row) {
-  std::string text(indent, ' ');
-  text += row;
-  Piece(visit, std::move(text), PrintYellow);
-  PrintLine(visit);
-}
-
 void DrawGraphicMenu(Visit& visit, const std::string& keys) {
-  YellowRow(visit, 27, cp437::kDoubleTopLeft + std::string(21, cp437::kDoubleHorizontal) + cp437::kDoubleTopRight);
+  PrintFrameRow(visit, 27, DoubleFrameTop(21));
   std::string title = "Minutary Main Menu";
-  Blanks(title, 19 - title.size());
-  Piece(visit, std::string(27, ' ') + cp437::kDoubleVertical + " ", PrintYellow);
-  Piece(visit, title, PrintRed);
-  Piece(visit, std::string(" ") + cp437::kDoubleVertical, PrintYellow);
+  title.append(19 - title.size(), ' ');
+  PrintPiece(visit, std::string(27, ' ') + cp437::kDoubleVertical + " ", PrintYellow);
+  PrintPiece(visit, title, PrintRed);
+  PrintPiece(visit, std::string(" ") + cp437::kDoubleVertical, PrintYellow);
   PrintLine(visit);
-  YellowRow(visit, 18,
+  PrintFrameRow(visit, 18,
             cp437::kDoubleTopLeft + std::string(8, cp437::kDoubleHorizontal) + cp437::kDoubleBottomRight + std::string(21, ' ') + cp437::kDoubleBottomLeft +
                 std::string(8, cp437::kDoubleHorizontal) + cp437::kDoubleTopRight);
-  const std::string emptyRow = cp437::kDoubleVertical + std::string(kBoxInner, ' ') + cp437::kDoubleVertical;
-  YellowRow(visit, 18, emptyRow);
+  const std::string emptyRow = DoubleFrameEmptyRow(kBoxInner);
+  PrintFrameRow(visit, 18, emptyRow);
   for (const Entry& entry : kEntries) {
     if (!PositionOn(keys, entry.position)) continue;
     const std::string_view text = entry.graphic;
-    Piece(visit, std::string(18, ' ') + cp437::kDoubleVertical, PrintYellow);
-    Piece(visit, std::string(text), PrintWhite);
-    Piece(visit, std::string(kBoxInner - text.size(), ' ') + cp437::kDoubleVertical, PrintYellow);
+    PrintPiece(visit, std::string(18, ' ') + cp437::kDoubleVertical, PrintYellow);
+    PrintPiece(visit, std::string(text), PrintWhite);
+    PrintPiece(visit, std::string(kBoxInner - text.size(), ' ') + cp437::kDoubleVertical, PrintYellow);
     PrintLine(visit);
   }
-  YellowRow(visit, 18, emptyRow);
-  YellowRow(visit, 18, cp437::kDoubleBottomLeft + std::string(kBoxInner, cp437::kDoubleHorizontal) + cp437::kDoubleBottomRight);
-  Piece(visit, std::string(32, ' ') + "Time Left: ", PrintYellow);
-  Piece(visit, MinutesLeft(visit), PrintRed);
+  PrintFrameRow(visit, 18, emptyRow);
+  PrintFrameRow(visit, 18, DoubleFrameBottom(kBoxInner));
+  PrintPiece(visit, std::string(32, ' ') + "Time Left: ", PrintYellow);
+  PrintPiece(visit, MinutesLeft(visit), PrintRed);
   PrintLine(visit);
 }
 
 void WhiteLine(Visit& visit, std::string text) {
-  Piece(visit, std::move(text), PrintWhite);
-  PrintLine(visit);
+  PrintColouredLine(visit, std::move(text), PrintWhite);
 }
 
 void DrawPlainMenu(Visit& visit, const std::string& keys) {
