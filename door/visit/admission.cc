@@ -10,7 +10,7 @@
 #include "door/terminal/input.h"
 #include "door/terminal/output.h"
 #include "door/terminal/time_left.h"
-#include "door/visit/entry_gifts.h"
+#include "door/features/entry_prizes.h"
 #include "door/core/pre_menu_checks.h"
 #include "door/core/program_end.h"
 #include "door/core/return_to_bbs.h"

@@ -12,6 +12,10 @@
 #include "door/core/pre_menu_checks.h"
 #include "door/core/return_to_bbs.h"
 #include "door/visit/sysop_launch.h"
+#include "door/features/byte_bank.h"
+#include "door/features/gamble_house.h"
+#include "door/features/time_bank.h"
+#include "door/features/time_transfer.h"
 #include "common/text/cp437_glyphs.h"
 
 namespace minutary {
@@ -103,10 +107,33 @@ void ToggleGraphicMenus(Visit& visit) {
   PressAnyKey(visit);
 }
 
-// The features that are entered from the main menu. They are not built yet: for now each of their keys
-// redraws the menu. Plug the feature menus in here: 1 Time Bank, 2 gamble, 3 transfer, 4 byte bank,
-// D deposit and W withdrawal of the Time Bank.
-void EnterFeature(Visit& /*visit*/, char /*key*/) {}
+Screen FeatureScreen(char key) {
+  switch (key) {
+    case '1': return Screen::kTimeBank;
+    case '2': return Screen::kGamble;
+    case '3': return Screen::kTransfer;
+    case '4': return Screen::kByteBank;
+    case 'D': return Screen::kDeposit;
+    case 'W': return Screen::kWithdrawal;
+    default: return Screen::kMainMenu;
+  }
+}
+
+// Runs the feature screens one after another, each choosing the next, until one leads back here.
+void EnterFeature(Visit& visit, char key) {
+  Screen screen = FeatureScreen(key);
+  while (screen != Screen::kMainMenu) {
+    switch (screen) {
+      case Screen::kTimeBank:
+      case Screen::kDeposit:
+      case Screen::kWithdrawal: screen = RunTimeBank(visit, screen); break;
+      case Screen::kGamble: screen = RunGambleHouse(visit); break;
+      case Screen::kTransfer: screen = RunTimeTransfer(visit); break;
+      case Screen::kByteBank: screen = RunByteBank(visit); break;
+      case Screen::kMainMenu: break;
+    }
+  }
+}
 
 // The caller's choice: the key typed ahead while the menu was drawn, or one read at the command prompt.
 char TakeChoice(Visit& visit, const std::string& keys) {

@@ -1,4 +1,4 @@
-#include "door/visit/entry_gifts.h"
+#include "door/features/entry_prizes.h"
 
 namespace minutary {
 
