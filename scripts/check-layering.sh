@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Checks that the project's folders depend one way only: every #include of a project header, and every
+# library a folder's library links, points at the folder itself or at a folder it may use (below it).
+# Run by the test command; prints each offending line and fails when there is one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# What each folder may use besides itself. A new folder must be added here before it builds.
+declare -A uses=(
+  [common/errors]=""
+  [common/text]="common/errors"
+  [common/files]="common/errors common/text"
+  [common/dates]="common/errors common/text"
+  [common/serial]="common/errors common/text"
+  [common/console]="common/errors common/text"
+  [common/host]="common/errors common/text common/files common/dates"
+  [common/data]="common/errors common/text common/files common/dates"
+  [door/config]="common/errors common/text common/files common/dates common/data"
+  [door/terminal]="common/errors common/text common/dates common/serial common/console"
+  [door/core]="common/errors common/text common/files common/dates common/serial common/console common/data common/host door/config door/terminal"
+  [door/features]="common/errors common/text common/files common/dates common/serial common/console common/data common/host door/config door/terminal door/core"
+  [door/visit]="common/errors common/text common/files common/dates common/serial common/console common/data common/host door/config door/terminal door/core door/features"
+  [sysop]="common/errors common/text common/files common/dates common/serial common/console common/data common/host door/config door/terminal sysop"
+)
+
+# The library target of each folder, as the CMake files name them.
+library_folder() {
+  case "$1" in
+    common_*) echo "common/${1#common_}" ;;
+    door_*) echo "door/${1#door_}" ;;
+    sysop_*) echo "sysop" ;;
+    *) echo "" ;;
+  esac
+}
+
+failures=0
+allowed() {
+  local from=$1 to=$2
+  [[ "$to" == "$from" ]] && return 0
+  [[ "$from" == sysop && "$to" == sysop/* ]] && return 0
+  [[ "$to" == sysop/* && "$from" == sysop/* ]] && return 0
+  local key=$from
+  [[ "$from" == sysop/* ]] && key=sysop
+  for use in ${uses[$key]-}; do
+    [[ "$to" == "$use" ]] && return 0
+  done
+  return 1
+}
+
+# The folder a header or source belongs to: two path parts (common/data), or sysop for sysop/...
+folder_of() {
+  case "$1" in
+    sysop/*) echo sysop ;;
+    *) echo "$1" | cut -d/ -f1-2 ;;
+  esac
+}
+
+for folder in "${!uses[@]}"; do
+  [[ -d "$folder" ]] || continue
+  while IFS= read -r match; do
+    file=${match%%:*}
+    header=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"$match")
+    case "$header" in common/* | door/* | sysop/*) ;; *) continue ;; esac
+    target=$(folder_of "$header")
+    from=$(folder_of "$file")
+    if ! allowed "$from" "$target"; then
+      echo "layering: $file includes $header ($from may not use $target)"
+      failures=$((failures + 1))
+    fi
+  done < <(grep -rnE '^#include "' "$folder" --include=*.h --include=*.cc || true)
+done
+
+# Folders without a table entry have no place in the layering yet.
+for dir in common/* door/*; do
+  [[ -d "$dir" && -z "${uses[$dir]+x}" ]] && { echo "layering: $dir has no place in scripts/check-layering.sh"; failures=$((failures + 1)); }
+done
+
+while IFS= read -r line; do
+  file=${line%%:*}
+  args=$(sed -E 's/.*minutary_library\(([^)]*)\).*/\1/' <<<"$line")
+  read -r -a words <<<"$args"
+  from=${words[1]}
+  for dep in "${words[@]:2}"; do
+    target=$(library_folder "$dep")
+    [[ -z "$target" ]] && continue
+    if ! allowed "$from" "$target"; then
+      echo "layering: $file: ${words[0]} links $dep ($from may not use $target)"
+      failures=$((failures + 1))
+    fi
+  done
+done < <(grep -rnE 'minutary_library\(' common door sysop --include=CMakeLists.txt | sed -E 's/^([^:]+):[0-9]+:/\1:/')
+
+if ((failures > 0)); then
+  echo "layering: $failures problem(s)"
+  exit 1
+fi
+echo "layering: every include and link points down"
