@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "common/data/invariant.h"
-#include "common/data/text_fields.h"
+#include "common/text/text_fields.h"
 #include "common/text/numbers.h"
 
 namespace minutary {

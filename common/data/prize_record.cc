@@ -1,6 +1,6 @@
 #include "common/data/prize_record.h"
 
-#include "common/data/text_fields.h"
+#include "common/text/text_fields.h"
 
 namespace minutary {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "common/data/text_fields.h"
+#include "common/text/text_fields.h"
 #include "common/files/dos_files.h"
 
 namespace minutary {

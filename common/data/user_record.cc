@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/data/text_fields.h"
+#include "common/text/text_fields.h"
 
 namespace minutary {
 namespace {

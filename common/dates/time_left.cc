@@ -5,24 +5,29 @@
 #include "common/dates/julian.h"
 
 namespace minutary {
+namespace {
+
+constexpr double kSecondsPerDay = 86400;
+
+}  // namespace
+
+VisitEnd VisitEndAt(double day, double second) {
+  if (second > kSecondsPerDay) {
+    second -= kSecondsPerDay;
+    day += 1;
+  }
+  return VisitEnd{static_cast<float>(day), static_cast<float>(second)};
+}
 
 VisitEnd VisitEndAfter(int32_t today, double startSecond, double minutes) {
-  VisitEnd end;
-  double second = std::floor(startSecond) + minutes * 60;
-  end.day = static_cast<float>(today);
-  if (second > 86400) {
-    second -= 86400;
-    end.day = static_cast<float>(today + 1);
-  }
-  end.second = static_cast<float>(second);
-  return end;
+  return VisitEndAt(today, std::floor(startSecond) + minutes * 60);
 }
 
 MinutesLeftReading ReadMinutesLeft(const VisitEnd& end, const Clock& clock) {
   ClockReading clockNow = ReadDateAndSeconds(clock);
   float today = static_cast<float>(Date2Julian(clockNow.date));
   float now = static_cast<float>(clockNow.seconds);
-  float s = (end.day - today) * 86400.0f + (end.second - now);
+  float s = (end.day - today) * static_cast<float>(kSecondsPerDay) + (end.second - now);
   MinutesLeftReading reading;
   reading.text = std::to_string(static_cast<long long>(std::floor(s / 60.0f)));
   reading.timeUp = s <= 5;
@@ -30,11 +35,9 @@ MinutesLeftReading ReadMinutesLeft(const VisitEnd& end, const Clock& clock) {
 }
 
 void MoveVisitEnd(VisitEnd& end, int16_t minutes) {
-  end.second += static_cast<float>(minutes) * 60.0f;
-  if (end.second > 86400) {
-    end.second -= 86400;
-    end.day += 1;
-  }
+  // The sum in single precision, as the visit end is kept.
+  const float second = end.second + static_cast<float>(minutes) * 60.0f;
+  end = VisitEndAt(end.day, second);
 }
 
 }  // namespace minutary

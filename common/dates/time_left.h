@@ -13,6 +13,9 @@ struct VisitEnd {
   float second = 0;
 };
 
+// The moment `second` of day `day`, a second past 86400 carried into the next day.
+VisitEnd VisitEndAt(double day, double second);
+
 // The visit end `minutes` after `startSecond` of `today`, carried into tomorrow past 86400.
 VisitEnd VisitEndAfter(int32_t today, double startSecond, double minutes);
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "common/errors/failure.h"
+#include "common/text/text_fields.h"
 
 namespace minutary {
 namespace {
@@ -22,13 +23,6 @@ bool IsDirectory(const std::string& path) {
 bool Exists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
-}
-
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
 }
 
 // The entry of `dir` whose name equals `name` without regard to case, or empty.
@@ -83,7 +77,7 @@ std::string ResolveDosPath(std::string_view path) {
         missing = true;
       }
     }
-    if (missing && last) candidate = resolved + UpperCase(component);
+    if (missing && last) candidate = resolved + UpperAscii(component);
     resolved = candidate;
     if (!last) resolved += '/';
   }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "door/config/text_format_error.h"
+#include "common/text/text_fields.h"
 
 namespace minutary {
 namespace {
@@ -40,20 +41,6 @@ bool IsFlagKey(size_t i) {
 }
 const char* KeyName(size_t i) {
   return IsFlagKey(i) ? kFlagKeys[i].key : kLimitKeys[i - std::size(kFlagKeys)].key;
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-    text.remove_suffix(1);
-  return text;
-}
-
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
 }
 
 std::string ShownByte(char c) {
@@ -91,7 +78,7 @@ SecurityProfile ParseProfileLine(std::string_view line, int lineNumber) {
   size_t bar = line.find('|');
   if (bar == std::string_view::npos)
     throw TextFormatError(lineNumber, "expected NAME | key=value ..., found no \"|\" after the name");
-  std::string_view name = Trim(line.substr(0, bar));
+  std::string_view name = TrimText(line.substr(0, bar));
   if (name.empty()) throw TextFormatError(lineNumber, "the profile has no name");
   if (name.size() > kProfileNameWidth)
     throw TextFormatError(lineNumber, "the name \"" + std::string(name) + "\" is longer than 11 characters");
@@ -113,7 +100,7 @@ SecurityProfile ParseProfileLine(std::string_view line, int lineNumber) {
       if (seen[i]) throw TextFormatError(lineNumber, "\"" + key + "\" is given twice");
       seen[i] = true;
       if (IsFlagKey(i)) {
-        std::string flag = UpperCase(value);
+        std::string flag = UpperAscii(value);
         if (flag != "Y" && flag != "N")
           throw TextFormatError(lineNumber,
                                 "\"" + key + "\" must be Y or N, not \"" + std::string(value) + "\"");
@@ -140,11 +127,11 @@ std::vector<SecurityProfile> ParseProfileText(const std::vector<std::string>& li
   std::vector<int> definedOn;
   for (size_t i = 0; i < lines.size(); ++i) {
     int lineNumber = static_cast<int>(i + 1);
-    std::string_view line = Trim(lines[i]);
+    std::string_view line = TrimText(lines[i]);
     if (line.empty() || line.front() == '#') continue;
     SecurityProfile profile = ParseProfileLine(line, lineNumber);
     for (size_t j = 0; j < profiles.size(); ++j)
-      if (UpperCase(profiles[j].name) == UpperCase(profile.name))
+      if (UpperAscii(profiles[j].name) == UpperAscii(profile.name))
         throw TextFormatError(lineNumber, "the profile " + profile.name + " is already defined on line " +
                                               std::to_string(definedOn[j]));
     profiles.push_back(std::move(profile));

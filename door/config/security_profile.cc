@@ -7,13 +7,11 @@
 
 #include "common/errors/failure.h"
 #include "common/files/dos_files.h"
-#include "door/config/little_endian.h"
+#include "common/text/text_fields.h"
 
 namespace minutary {
 namespace {
 
-using config_fields::GetInt16;
-using config_fields::PutInt16;
 
 // Offsets of the fields in the record.
 constexpr size_t kFlagsOffset = 11;
@@ -23,18 +21,6 @@ static_assert(kFlagsOffset == kProfileNameWidth);
 static_assert(kLimitsOffset == kFlagsOffset + 7);
 static_assert(kLimitsOffset + 2 * kLimitCount == kSecurityProfileSize);
 static_assert(sizeof(SecurityProfileBytes) == 30);
-
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
-
-std::string_view TrimTrailingBlanks(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 }  // namespace
 
@@ -78,9 +64,9 @@ std::vector<SecurityProfile> DecodeSecurityProfiles(std::string_view fileBytes) 
 SecurityProfile ChooseSecurityProfile(const std::vector<SecurityProfile>& profiles, std::string_view level,
                                       LevelComparison comparison) {
   std::string wanted =
-      UpperCase(comparison == LevelComparison::kTransfer ? TrimTrailingBlanks(level) : level);
+      UpperAscii(comparison == LevelComparison::kTransfer ? TrimTrailingBlanks(level) : level);
   for (const SecurityProfile& profile : profiles)
-    if (UpperCase(TrimTrailingBlanks(profile.name)) == wanted) return profile;
+    if (UpperAscii(TrimTrailingBlanks(profile.name)) == wanted) return profile;
   if (!profiles.empty()) return profiles.front();
   SecurityProfileBytes zeros{};
   return DecodeSecurityProfile(zeros);

@@ -2,13 +2,11 @@
 
 #include <string_view>
 
-#include "door/config/little_endian.h"
+#include "common/text/text_fields.h"
 
 namespace minutary {
 namespace {
 
-using config_fields::GetInt16;
-using config_fields::PutInt16;
 
 constexpr size_t kQuestionOffset = 0;
 constexpr size_t kAnswersOffset = 70;

@@ -4,16 +4,10 @@
 #include <string_view>
 
 #include "door/config/text_format_error.h"
+#include "common/text/text_fields.h"
 
 namespace minutary {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-    text.remove_suffix(1);
-  return text;
-}
 
 std::string LowerCase(std::string_view text) {
   std::string lower(text);
@@ -45,13 +39,13 @@ std::vector<TriviaQuestion> ParseTriviaText(const std::vector<std::string>& line
   std::optional<Block> block;
   for (size_t i = 0; i < lines.size(); ++i) {
     int lineNumber = static_cast<int>(i + 1);
-    std::string_view line = Trim(lines[i]);
+    std::string_view line = TrimText(lines[i]);
     if (line.empty() || line.front() == '#') continue;
     size_t colon = line.find(':');
     if (colon == std::string_view::npos)
       throw TextFormatError(lineNumber, "expected \"Q:\", \"1:\" to \"5:\" or \"Correct:\" at the start");
-    std::string key = LowerCase(Trim(line.substr(0, colon)));
-    std::string_view value = Trim(line.substr(colon + 1));
+    std::string key = LowerCase(TrimText(line.substr(0, colon)));
+    std::string_view value = TrimText(line.substr(colon + 1));
     if (key == "q") {
       if (block) Finish(*block, questions);
       if (value.empty()) throw TextFormatError(lineNumber, "the question is empty");

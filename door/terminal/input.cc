@@ -8,6 +8,7 @@
 #include "door/terminal/key_reading.h"
 #include "door/terminal/line_event.h"
 #include "door/terminal/output.h"
+#include "common/text/text_fields.h"
 
 namespace minutary {
 
@@ -65,7 +66,7 @@ void GetKey(Terminal& t) {
     start = t.clock.MonotonicSeconds();
   }
   PrintLineUnwatched(t);
-  t.answer.assign(1, UpperKey(key));
+  t.answer.assign(1, UpperAscii(key));
 }
 
 void PressAnyKey(Terminal& t) {

@@ -1,6 +1,7 @@
 #include "door/terminal/key_reading.h"
 
 #include "common/console/console.h"
+#include "common/text/text_fields.h"
 
 namespace minutary {
 
@@ -18,16 +19,8 @@ LocalKeyRead ReadLocalKey(Terminal& t) {
   return {LocalKeyRead::Kind::kExtended, 0};
 }
 
-char UpperKey(char key) { return key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : key; }
-
-std::string UpperText(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = UpperKey(c);
-  return upper;
-}
-
 bool IsAllowedKey(const Terminal& t, char key) {
-  return t.allowedKeys.find(UpperKey(key)) != std::string::npos;
+  return t.allowedKeys.find(UpperAscii(key)) != std::string::npos;
 }
 
 }  // namespace minutary

@@ -23,10 +23,6 @@ struct LocalKeyRead {
 // Reads one key from the local keyboard without waiting; an extended key is offered to the sysop side first.
 LocalKeyRead ReadLocalKey(Terminal& t);
 
-// The upper-case form of a key: a to z become A to Z, every other byte stays as it is.
-char UpperKey(char key);
-std::string UpperText(std::string_view text);
-
 // True when the upper-case form of `key` occurs in the allowed keys ("~" included).
 bool IsAllowedKey(const Terminal& t, char key);
 

@@ -12,6 +12,7 @@
 #include "door/terminal/input.h"
 #include "door/terminal/key_reading.h"
 #include "door/terminal/line_event.h"
+#include "common/text/text_fields.h"
 
 namespace minutary {
 namespace {
@@ -84,7 +85,7 @@ void GetLine(Terminal& t) {
       typed += chunk;
     }
   }
-  t.answer = UpperText(typed);
+  t.answer = UpperAscii(typed);
   t.outputState = OutputState::kNormal;
 }
 

@@ -21,7 +21,6 @@
 namespace minutary {
 namespace {
 
-constexpr double kSecondsPerDay = 86400;
 constexpr double kLeastMinutesWithoutLoan = 2;
 constexpr int16_t kLoanMinutes = 2;
 constexpr int kBankTotalRecountLimit = 5;
@@ -49,13 +48,7 @@ void PrintWhiteLine(Visit& visit, std::string text) {
 // The visit end `seconds` from the clock's present moment, carried into tomorrow past midnight.
 VisitEnd EndInSeconds(const Clock& clock, double seconds) {
   const ClockReading now = ReadDateAndSeconds(clock);  // one moment, even at midnight
-  double day = Date2Julian(now.date);
-  double second = now.seconds + seconds;
-  if (second > kSecondsPerDay) {
-    second -= kSecondsPerDay;
-    day += 1;
-  }
-  return VisitEnd{static_cast<float>(day), static_cast<float>(second)};
+  return VisitEndAt(Date2Julian(now.date), now.seconds + seconds);
 }
 
 // A caller with less than 2 minutes left gets 181 seconds: from the bank when it holds 2 minutes or

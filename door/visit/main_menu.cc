@@ -17,6 +17,7 @@
 #include "door/features/time_bank.h"
 #include "door/features/time_transfer.h"
 #include "common/text/cp437_glyphs.h"
+#include "common/text/text_fields.h"
 
 namespace minutary {
 namespace {
@@ -139,7 +140,7 @@ void EnterFeature(Visit& visit, char key) {
 char TakeChoice(Visit& visit, const std::string& keys) {
   visit.allowedKeys = keys;
   if (!visit.hotKey.empty()) {
-    visit.answer = UpperText(visit.hotKey);
+    visit.answer = UpperAscii(visit.hotKey);
     visit.hotKey.clear();
   } else {
     PrintCommandPrompt(visit);

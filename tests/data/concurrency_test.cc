@@ -13,7 +13,7 @@
 
 #include "common/data/master_file.h"
 #include "common/data/prize_file.h"
-#include "common/data/text_fields.h"
+#include "common/text/text_fields.h"
 #include "common/data/user_database.h"
 #include "common/text/numbers.h"
 #include "tests/data/data_test_support.h"

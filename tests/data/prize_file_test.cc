@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/data/text_fields.h"
+#include "common/text/text_fields.h"
 #include "tests/data/data_test_support.h"
 
 namespace minutary {

@@ -1,6 +1,6 @@
 #pragma once
-// Field encodings shared by the binary records: little-endian integers and blank-padded text, read
-// and written at a byte offset of a record buffer.
+// Text helpers of the binary records and text files: little-endian integers and blank-padded text
+// read and written at a byte offset of a record buffer, trimming, and upper case.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -27,7 +27,12 @@ std::string GetText(std::span<const uint8_t> record, size_t offset, size_t width
 // `text` without its trailing blanks (only the blank character counts, as in the files).
 std::string_view TrimTrailingBlanks(std::string_view text);
 
+// `text` without leading blanks and tabs and without trailing blanks, tabs and CRs: a line of a text
+// file the sysop edits.
+std::string_view TrimText(std::string_view text);
+
 // `text` with a-z turned to A-Z; other bytes are left alone.
 std::string UpperAscii(std::string_view text);
+char UpperAscii(char c);
 
 }  // namespace minutary
