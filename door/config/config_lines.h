@@ -31,6 +31,7 @@ inline constexpr int kLocalScreen = 26;
 namespace drop_line {
 inline constexpr int kCallerName = 1;
 inline constexpr int kLocalCaller = 2;  // "LOCAL": at the host's own keyboard
+inline constexpr int kLocalMinutesCopy = 5;  // set to the local visit's minutes, as the host would
 inline constexpr int kVisitTimeAndDate = 7;
 inline constexpr int kMinutesLeft = 8;
 inline constexpr int kSecurityLevel = 12;

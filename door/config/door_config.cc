@@ -5,6 +5,7 @@
 #include "common/errors/failure.h"
 #include "common/files/dos_files.h"
 #include "common/text/numbers.h"
+#include "door/config/config_lines.h"
 
 namespace minutary {
 namespace {
@@ -44,7 +45,7 @@ DoorConfig ReadDoorConfig(std::string_view doorDir, std::string_view commandTail
   DoorConfig config;
   for (int n = 1; n <= DoorConfig::kLinesRead; ++n)
     config.SetLine(n, std::move(lines[static_cast<size_t>(n - 1)]));
-  if (IsHomeDirectoryTail(commandTail)) config.SetLine(12, std::string(commandTail));
+  if (IsHomeDirectoryTail(commandTail)) config.SetLine(config_line::kHostHome, std::string(commandTail));
   return config;
 }
 

@@ -11,6 +11,7 @@
 #include "door/terminal/print_helpers.h"
 #include "door/core/return_to_bbs.h"
 #include "door/core/visit_log.h"
+#include "door/config/config_lines.h"
 
 namespace minutary {
 namespace {
@@ -45,7 +46,7 @@ void Goodbye(Visit& visit) {
 
   PrintLine(visit);
   visit.logOffFlag = true;
-  visit.drop.SetLine(16, "Y");
+  visit.drop.SetLine(drop_line::kLogOff, "Y");
   PrintPiece(visit, "Thanks for using Minutary!...Logging you off ", PrintRed);
   PrintPiece(visit, visit.BbsName(), PrintYellow);
   PrintPiece(visit, ".", PrintRed);
@@ -54,7 +55,7 @@ void Goodbye(Visit& visit) {
 
   if (visit.IsLocalVisit()) ReturnToBbs(visit);
 
-  AppendVisitLog(visit, "      * " + visit.drop.Line(1) + " used Minutary's [G]oodbye function.");
+  AppendVisitLog(visit, "      * " + visit.drop.Line(drop_line::kCallerName) + " used Minutary's [G]oodbye function.");
   visit.line.DtrControl(0);
   if (visit.localModeFlag || WaitForHangUp(visit)) throw LineEvent(LineEventReason::kLogOff);
   // The carrier stayed: back to the menu; the log-off flag makes the next line event end the visit.

@@ -15,6 +15,7 @@
 #include "door/config/permissions.h"
 #include "door/terminal/terminal.h"
 #include "door/core/random.h"
+#include "door/config/config_lines.h"
 
 namespace minutary {
 
@@ -77,7 +78,7 @@ struct Visit : Terminal {
 
   bool IsLocalVisit() const { return visitMode == kLocalVisitMode; }
   // The BBS's name, configuration line 1.
-  const std::string& BbsName() const { return config.Line(1); }
+  const std::string& BbsName() const { return config.Line(config_line::kBbsName); }
 };
 
 }  // namespace minutary

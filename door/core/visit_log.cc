@@ -3,6 +3,7 @@
 #include "common/errors/failure.h"
 #include "common/files/dos_files.h"
 #include "common/text/numbers.h"
+#include "door/config/config_lines.h"
 
 namespace minutary {
 namespace {
@@ -34,19 +35,19 @@ VisitLogFile HostActivityLog(std::string_view homeDir, double nodeNumber) {
 }
 
 std::optional<VisitLogFile> ChooseVisitLog(const Visit& visit) {
-  const std::string& setting = visit.config.Line(4);
+  const std::string& setting = visit.config.Line(config_line::kVisitLog);
   if (setting == kNoVisitLog || visit.IsLocalVisit()) return std::nullopt;
   if (setting == kDoorVisitLog)
     return VisitLogFile{kDoorVisitLog, JoinPath(visit.doorDirectory, kDoorVisitLog)};
-  if (setting == kHostActivityLog) return HostActivityLog(visit.config.Line(12), visit.nodeNumber);
+  if (setting == kHostActivityLog) return HostActivityLog(visit.config.Line(config_line::kHostHome), visit.nodeNumber);
   // Any other text names no file at all; the report names what the line says, so that the sysop
   // sees which setting is wrong.
   throw Failure(kErrorBadFileName, "LOG:" + setting, "configuration line 4 names no visit log");
 }
 
 void OpenVisitLog(Visit& visit) {
-  if (visit.config.Line(4) == kNoVisitLog || visit.IsLocalVisit()) return;
-  visit.currentFileName = "LOG:" + visit.config.Line(4);
+  if (visit.config.Line(config_line::kVisitLog) == kNoVisitLog || visit.IsLocalVisit()) return;
+  visit.currentFileName = "LOG:" + visit.config.Line(config_line::kVisitLog);
   std::optional<VisitLogFile> log = ChooseVisitLog(visit);
   visit.currentFileName = "LOG:" + log->name;
   // Appending nothing opens the file (making it when missing), so that a log that cannot be written

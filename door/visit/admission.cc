@@ -16,6 +16,7 @@
 #include "door/core/return_to_bbs.h"
 #include "door/core/visit_log.h"
 #include "door/visit/welcome_screen.h"
+#include "door/config/config_lines.h"
 
 namespace minutary {
 namespace {
@@ -53,7 +54,7 @@ void Greet(Visit& visit) {
 void SetUpMasterRecord(Visit& visit) {
   visit.currentFileName = kMasterFileName;
   visit.masterFile.emplace(MasterFile::Open(visit.doorDirectory));
-  visit.masterFile->SetUpMasterFile(visit.config.Line(15));
+  visit.masterFile->SetUpMasterFile(visit.config.Line(config_line::kRaffleStartingPot));
   visit.masterItems = visit.masterFile->ReadMasterItems();
 }
 
@@ -122,7 +123,7 @@ void RepayLoan(Visit& visit) {
       PrintWhite);
   PrintText(visit, "");
   PrintColouredLine(
-      visit, "          This door requires a 1 to " + visit.config.Line(7) + " upload to download ratio.",
+      visit, "          This door requires a 1 to " + visit.config.Line(config_line::kRatio) + " upload to download ratio.",
       PrintRed);
   PrintText(visit, "");
   PrintColouredLine(visit,
@@ -142,7 +143,7 @@ void CheckRatio(Visit& visit) {
   if (!visit.permissions.ratioCheck) return;
   const double uploads = visit.drop.Number(kUploadsDropLine);
   const double downloads = visit.drop.Number(kDownloadsDropLine);
-  const double ratio = visit.config.Number(7);
+  const double ratio = visit.config.Number(config_line::kRatio);
   if (RatioRefuses(uploads, downloads, ratio)) RefuseForRatio(visit, uploads, downloads, ratio);
 }
 
@@ -152,7 +153,7 @@ void ShowNewAccountNotice(Visit& visit) {
   PrintText(visit, "");
   PrintColouredLine(visit, "Welcome to MINUTARY! An account has been opened in your name.", PrintWhite);
   PrintText(visit, "You may be deleted if you don't use Minutary at least once every " +
-                       visit.config.Line(8) + " days.");
+                       visit.config.Line(config_line::kDeleteAfterDays) + " days.");
   PrintText(visit, "If you need it, help is available at every menu and thanks for using Minutary.");
   PrintEmptyLines(visit, 3);
   PressAnyKey(visit);
@@ -167,7 +168,7 @@ void LoadCallerRecord(Visit& visit) {
   // Read once before the look-up, whatever record 1 holds; nothing uses it.
   (void)users.ReadUserRecord(1);
 
-  const std::string& name = visit.drop.Line(1);
+  const std::string& name = visit.drop.Line(drop_line::kCallerName);
   const std::string& level = visit.drop.Line(kSecurityLevelDropLine);
   std::optional<int64_t> number = users.FindUserByName(name);
   if (!number) {

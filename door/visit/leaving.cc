@@ -17,6 +17,7 @@
 #include "door/core/program_end.h"
 #include "door/core/return_to_bbs.h"
 #include "door/core/visit_log.h"
+#include "door/config/config_lines.h"
 
 namespace minutary {
 namespace {
@@ -90,7 +91,7 @@ double BankTotal(Visit& visit) {
 }
 
 std::string BulletinPath(const Visit& visit) {
-  const std::string& line = visit.config.Line(13);
+  const std::string& line = visit.config.Line(config_line::kBulletin);
   // A name without a directory is the door directory's, where the door runs.
   if (!line.empty() && (line.front() == '/' || line.front() == '\\')) return line;
   return JoinPath(visit.doorDirectory, line);
@@ -103,7 +104,7 @@ void WriteVisitBulletin(Visit& visit, double total, double userCount) {
   for (int n = 1; n <= kMasterItemCount; ++n) items[static_cast<size_t>(n)] = visit.masterItems.Item(n);
   std::string nameField = visit.userRecord.name.substr(0, kUserNameWidth);
   nameField.resize(kUserNameWidth, ' ');
-  visit.currentFileName = visit.config.Line(13);
+  visit.currentFileName = visit.config.Line(config_line::kBulletin);
   WriteBulletins(BulletinPath(visit), BulletinFigures{&configLines, &items, nameField, total, userCount});
 }
 
@@ -132,8 +133,8 @@ void HandBackToHost(Visit& visit) {
     PrintWhite(visit);
   }
   if (visit.IsLocalVisit()) return;
-  visit.drop.SetLine(7, LeavingTimeAndDate(visit.clock.TimeText(), visit.clock.DateText()));
-  visit.drop.SetLine(8, MinutesLeft(visit));
+  visit.drop.SetLine(drop_line::kVisitTimeAndDate, LeavingTimeAndDate(visit.clock.TimeText(), visit.clock.DateText()));
+  visit.drop.SetLine(drop_line::kMinutesLeft, MinutesLeft(visit));
   visit.currentFileName = kUserInfoFileName;
   WriteBackUserInfo(visit.drop, visit.nodeDirectory);
 }
@@ -162,7 +163,7 @@ void LeaveDoor(Visit& visit) {
   NewScreen(visit);
   visit.outputState = OutputState::kPrompt;
   ShowFarewell(visit);
-  if (visit.config.Line(13) != kNoBulletin) RefreshBulletin(visit);
+  if (visit.config.Line(config_line::kBulletin) != kNoBulletin) RefreshBulletin(visit);
   visit.userDatabase.reset();
 
   ShowClosingRow(visit);

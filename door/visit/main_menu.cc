@@ -18,6 +18,7 @@
 #include "door/features/time_transfer.h"
 #include "common/text/cp437_glyphs.h"
 #include "common/text/text_fields.h"
+#include "door/config/config_lines.h"
 
 namespace minutary {
 namespace {
@@ -163,7 +164,7 @@ std::string MainMenuKeys(const Visit& visit) {
   if (!visit.permissions.transfer) off(3);
   if (!visit.permissions.byteBank) off(4);
   if (!visit.permissions.sysopMenu) off(5);
-  if (visit.config.Line(21) != "YES") off(8);
+  if (visit.config.Line(config_line::kLogOffAllowed) != "YES") off(8);
   return keys;
 }
 

@@ -11,6 +11,7 @@
 #include "door/config/drop_files.h"
 #include "door/terminal/input.h"
 #include "common/text/cp437_glyphs.h"
+#include "door/config/config_lines.h"
 
 namespace minutary {
 
@@ -55,19 +56,19 @@ void StartLocalVisit(Visit& visit) {
   for (const std::string& row : LocalBoxRows()) WriteLocalLine(console, row);
   WriteLocalLine(console, "");
   WriteLocalLine(console, "");
-  WriteLocalLine(console, "Just press [ENTER] to use " + visit.config.Line(2));
+  WriteLocalLine(console, "Just press [ENTER] to use " + visit.config.Line(config_line::kSysopName));
   console.Write(kNamePrompt);
   std::string name;
   // Without a local keyboard nobody can answer: the sysop's name is taken at once.
   if (console.KeyboardFd() >= 0) name = GetLocalLine(visit);
-  if (name.empty()) name = visit.config.Line(2);
+  if (name.empty()) name = visit.config.Line(config_line::kSysopName);
 
   visit.callerName = name;
-  visit.drop.SetLine(1, name);
-  visit.drop.SetLine(8, kLocalVisitMinutes);
-  visit.drop.SetLine(12, visit.config.Line(20));
-  visit.drop.SetLine(13, visit.config.Line(20));
-  visit.drop.SetLine(5, kLocalVisitMinutes);
+  visit.drop.SetLine(drop_line::kCallerName, name);
+  visit.drop.SetLine(drop_line::kMinutesLeft, kLocalVisitMinutes);
+  visit.drop.SetLine(drop_line::kSecurityLevel, visit.config.Line(config_line::kLocalProfile));
+  visit.drop.SetLine(drop_line::kDayMinutes, visit.config.Line(config_line::kLocalProfile));
+  visit.drop.SetLine(drop_line::kLocalMinutesCopy, kLocalVisitMinutes);
   visit.localModeFlag = true;
   visit.portNumber = 0;
   visit.line.OpenPort(0, 0, 0, 0, 0, 0);
@@ -79,19 +80,19 @@ void StartRemoteVisit(Visit& visit) {
   visit.nodeNumber = NodeNumberFrom(visit.environment("WCNODEID"));
   std::optional<std::string> irq = visit.environment("WCIRQID");
   visit.interruptLine = ToInt16(ParseNumber(irq ? *irq : ""));
-  visit.nodeDirectory = NodeDirectory(visit.config.Line(12), visit.nodeNumber);
+  visit.nodeDirectory = NodeDirectory(visit.config.Line(config_line::kHostHome), visit.nodeNumber);
 
   visit.currentFileName = kDropFilesName;
   visit.drop = ReadDropFiles(visit.nodeDirectory);
-  visit.callerName = visit.drop.Line(1);
+  visit.callerName = visit.drop.Line(drop_line::kCallerName);
 
-  if (visit.drop.Line(2) != "LOCAL") {
-    visit.portNumber = PortNumberFrom(visit.drop.DoorSysLine(1));
-    visit.ansiFlag = AnsiFlagFor(visit.drop.DoorSysLine(20), visit.ansiFlag);
-    visit.localDisplayFlag = LocalDisplayFlagFor(visit.config.Line(26), visit.drop.DoorSysLine(6));
+  if (visit.drop.Line(drop_line::kLocalCaller) != "LOCAL") {
+    visit.portNumber = PortNumberFrom(visit.drop.DoorSysLine(door_sys_line::kComPort));
+    visit.ansiFlag = AnsiFlagFor(visit.drop.DoorSysLine(door_sys_line::kEmulation), visit.ansiFlag);
+    visit.localDisplayFlag = LocalDisplayFlagFor(visit.config.Line(config_line::kLocalScreen), visit.drop.DoorSysLine(door_sys_line::kHostLocalScreen));
     // A port that cannot be opened is reported under its DOS name, not under the drop files.
     if (visit.portNumber != 0) visit.currentFileName = "COM" + std::to_string(visit.portNumber);
-    visit.line.OpenPort(visit.portNumber, visit.interruptLine, 0, 0, 0, FlowControlKind(visit.config.Number(5)));
+    visit.line.OpenPort(visit.portNumber, visit.interruptLine, 0, 0, 0, FlowControlKind(visit.config.Number(config_line::kFlowControl)));
   } else {
     visit.localModeFlag = true;
     visit.portNumber = 0;
@@ -146,10 +147,10 @@ int AnsiFlagFor(std::string_view graphics, int current) {
 
 void FixVisitEnd(Visit& visit) {
   ClockReading now = ReadDateAndSeconds(visit.clock);
-  double minutes = visit.drop.Number(8);
-  if (visit.config.Line(6) == "DAY") {
-    minutes += visit.drop.Number(13);
-    visit.drop.SetLine(13, "0");
+  double minutes = visit.drop.Number(drop_line::kMinutesLeft);
+  if (visit.config.Line(config_line::kDailyMinutes) == "DAY") {
+    minutes += visit.drop.Number(drop_line::kDayMinutes);
+    visit.drop.SetLine(drop_line::kDayMinutes, "0");
   }
   visit.visitEnd = VisitEndAfter(Date2Julian(now.date), std::floor(now.seconds), minutes);
 }
@@ -168,8 +169,8 @@ void StartUp(Visit& visit) {
   visit.currentFileName = kConfigFileName;
   visit.config = ReadDoorConfig(visit.doorDirectory, visit.commandTail);
 
-  visit.closingStart = ClockTextSeconds(visit.config.Line(9));
-  visit.closingEnd = ClockTextSeconds(visit.config.Line(10));
+  visit.closingStart = ClockTextSeconds(visit.config.Line(config_line::kClosingStart));
+  visit.closingEnd = ClockTextSeconds(visit.config.Line(config_line::kClosingEnd));
 
   if (visit.IsLocalVisit())
     StartLocalVisit(visit);
