@@ -22,7 +22,7 @@ namespace minutary {
 namespace {
 
 using testing::RangeIsFree;
-using testing::ScratchDir;
+using testing::ScratchDirectory;
 
 // Forks one child per entry of `work`; the children wait for one another and then all start at once.
 // Each child's function returns its exit code. Returns the children's ids.
@@ -105,7 +105,7 @@ void FillUsers(const std::string& dir, int count) {
 }
 
 TEST(Concurrency, SixteenProcessesAddingToOneTotalLoseNothing) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   MasterFile::Open(dir.path()).SetUpMasterFile("0");
   std::vector<int> codes = RunProcesses(16, [&](int) {
     MasterFile master = MasterFile::Open(dir.path());
@@ -117,7 +117,7 @@ TEST(Concurrency, SixteenProcessesAddingToOneTotalLoseNothing) {
 }
 
 TEST(Concurrency, NodesStartingAtOnceSetTheMasterFileUpOnce) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   std::vector<int> codes = RunProcesses(8, [&](int) {
     MasterFile master = MasterFile::Open(dir.path());
     master.SetUpMasterFile(" 25");
@@ -132,7 +132,7 @@ TEST(Concurrency, NodesStartingAtOnceSetTheMasterFileUpOnce) {
 }
 
 TEST(Concurrency, SixteenProcessesCreatingUsersGetDistinctWholeRecords) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   std::vector<int> codes = RunProcesses(16, [&](int process) {
     UserDatabase users = UserDatabase::Open(dir.path());
     std::set<int64_t> mine;
@@ -160,7 +160,7 @@ TEST(Concurrency, SixteenProcessesCreatingUsersGetDistinctWholeRecords) {
 }
 
 TEST(Concurrency, PrizesAddedAtOnceNeverShareASlot) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   {
     PrizeFile prizes = PrizeFile::Open(dir.path());
     for (int i = 0; i < 10; ++i) prizes.AddPrize({"OLD", 1, 0, 0, kPrizeOneTime, "PRIZE1", 0});
@@ -185,7 +185,7 @@ TEST(Concurrency, PrizesAddedAtOnceNeverShareASlot) {
 }
 
 TEST(Concurrency, RecordRewrittenByManyProcessesIsNeverSeenTorn) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   FillUsers(dir.path(), 40);
   UserDatabase::Open(dir.path()).WriteUserRecord(kStraddlingRecord, Pattern(0, 0));
   std::vector<std::function<int()>> jobs;
@@ -214,7 +214,7 @@ TEST(Concurrency, RecordRewrittenByManyProcessesIsNeverSeenTorn) {
 }
 
 TEST(Concurrency, RereadAndRewriteOfOneUserByManyProcessesLosesNothing) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   FillUsers(dir.path(), 40);
   std::vector<int> codes = RunProcesses(8, [&](int) {
     UserDatabase users = UserDatabase::Open(dir.path());
@@ -243,7 +243,7 @@ TEST(Concurrency, RereadAndRewriteOfOneUserByManyProcessesLosesNothing) {
 }
 
 TEST(Concurrency, MultiStepHoldExcludesOtherNodesUntilItEnds) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   MasterFile::Open(dir.path()).SetUpMasterFile(" 10");
   std::string path = dir.File("MUMASTER.DAT");
   MasterFile master = MasterFile::Open(dir.path());
@@ -269,7 +269,7 @@ TEST(Concurrency, MultiStepHoldExcludesOtherNodesUntilItEnds) {
 }
 
 TEST(Concurrency, KilledHolderFreesItsLockAtOnce) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   MasterFile::Open(dir.path()).SetUpMasterFile(" 10");
   std::string path = dir.File("MUMASTER.DAT");
   int ready[2];
@@ -294,7 +294,7 @@ TEST(Concurrency, KilledHolderFreesItsLockAtOnce) {
 }
 
 TEST(Concurrency, ProcessesKilledInTheMiddleOfUpdatesLeaveEveryRecordWhole) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   FillUsers(dir.path(), 40);
   MasterFile::Open(dir.path()).SetUpMasterFile("0");
   int progress[2];

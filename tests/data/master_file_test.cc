@@ -11,7 +11,7 @@ namespace {
 
 using testing::FileBytes;
 using testing::PutFileBytes;
-using testing::ScratchDir;
+using testing::ScratchDirectory;
 
 std::vector<uint8_t> ItemsFile(int records, const std::string& text) {
   std::vector<uint8_t> bytes;
@@ -23,7 +23,7 @@ std::vector<uint8_t> ItemsFile(int records, const std::string& text) {
 }
 
 TEST(MasterFile, BrandNewInstallationGetsTwentyItems) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   MasterFile master = MasterFile::Open(dir.path());
   master.SetUpMasterFile("25");
   std::vector<uint8_t> expected = ItemsFile(1, "25");
@@ -41,7 +41,7 @@ TEST(MasterFile, OnlyAFileShorterThan700BytesIsRebuilt) {
     bool rebuilt;
   } cases[] = {{0, true}, {40, true}, {699, true}, {700, false}, {720, false}, {760, false}, {801, false}};
   for (const Case& c : cases) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     std::vector<uint8_t> bytes = ItemsFile(21, " 99");
     bytes.resize(c.length);
     PutFileBytes(dir.File("mumaster.dat"), bytes);  // the sysop program's spelling of the name
@@ -53,7 +53,7 @@ TEST(MasterFile, OnlyAFileShorterThan700BytesIsRebuilt) {
 }
 
 TEST(MasterFile, RebuildIsSeenByAProgramThatAlreadyHasTheFileOpen) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   PutFileBytes(dir.File("MUMASTER.DAT"), ItemsFile(3, " 99"));
   MasterFile sysop = MasterFile::Open(dir.path());  // opened before the door rebuilds the file
   MasterFile door = MasterFile::Open(dir.path());
@@ -65,7 +65,7 @@ TEST(MasterFile, RebuildIsSeenByAProgramThatAlreadyHasTheFileOpen) {
 }
 
 TEST(MasterFile, MissingItemsOfAShortFileReadEmpty) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   PutFileBytes(dir.File("MUMASTER.DAT"), ItemsFile(18, " 7"));
   MasterFile master = MasterFile::Open(dir.path());
   master.SetUpMasterFile("0");
@@ -79,7 +79,7 @@ TEST(MasterFile, MissingItemsOfAShortFileReadEmpty) {
 }
 
 TEST(MasterFile, AddReadsTheFileNotTheCopy) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   MasterFile node1 = MasterFile::Open(dir.path());
   MasterFile node2 = MasterFile::Open(dir.path());
   node1.SetUpMasterFile("0");
@@ -95,7 +95,7 @@ TEST(MasterFile, AddReadsTheFileNotTheCopy) {
 }
 
 TEST(MasterFile, TextLongerThan38CharactersIsAFailureAndChangesNothing) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   MasterFile master = MasterFile::Open(dir.path());
   master.SetUpMasterFile("0");
   master.WriteMasterItem(2, std::string(38, 'A'));

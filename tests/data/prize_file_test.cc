@@ -9,7 +9,7 @@
 namespace minutary {
 namespace {
 
-using testing::ScratchDir;
+using testing::ScratchDirectory;
 
 PrizeRecord Prize(const std::string& user, int16_t amount, int16_t kind) {
   return DecodePrizeRecord(
@@ -17,7 +17,7 @@ PrizeRecord Prize(const std::string& user, int16_t amount, int16_t kind) {
 }
 
 TEST(PrizeFile, FreeSlotsAreReusedFirstToLast) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   PrizeFile prizes = PrizeFile::Open(dir.path());
   EXPECT_EQ(prizes.PrizeRecordCount(), 0);
   EXPECT_EQ(prizes.FindFreePrizeSlot(), 1);
@@ -45,7 +45,7 @@ TEST(PrizeFile, FreeSlotsAreReusedFirstToLast) {
 }
 
 TEST(PrizeFile, DoorClearBlanksTheUserOfThePrizeItRead) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   PrizeFile prizes = PrizeFile::Open(dir.path());
   int64_t slot = prizes.AddPrize(Prize("John Smith", 30, kPrizeOneTime));
   PrizeRecord asRead = prizes.ReadPrize(slot);
@@ -60,7 +60,7 @@ TEST(PrizeFile, DoorClearBlanksTheUserOfThePrizeItRead) {
 }
 
 TEST(PrizeFile, DoorClearLeavesAPrizeThatReplacedTheOneItRead) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   PrizeFile door = PrizeFile::Open(dir.path());
   PrizeFile sysop = PrizeFile::Open(dir.path());
   int64_t slot = sysop.AddPrize(Prize("John Smith", 30, kPrizeOneTime));
@@ -73,7 +73,7 @@ TEST(PrizeFile, DoorClearLeavesAPrizeThatReplacedTheOneItRead) {
 }
 
 TEST(PrizeFile, PrizesOfADeletedUserNoLongerMatch) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   PrizeFile prizes = PrizeFile::Open(dir.path());
   prizes.AddPrize(Prize("John Smith", 30, kPrizeOneTime));
   prizes.AddPrize(Prize("JOHN SMITH", 10, kPrizeOneTime));

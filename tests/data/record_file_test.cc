@@ -21,7 +21,7 @@ using testing::FaultyIo;
 using testing::FileBytes;
 using testing::PlannedWrite;
 using testing::PutFileBytes;
-using testing::ScratchDir;
+using testing::ScratchDirectory;
 
 std::vector<uint8_t> Filled(size_t size, uint8_t value) {
   return std::vector<uint8_t>(size, value);
@@ -34,7 +34,7 @@ std::vector<uint8_t> Read(RecordFile& file, int64_t number) {
 }
 
 TEST(RecordFile, MissingFileIsCreatedEmptyWhateverTheCaseOfItsName) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   RecordFile created = RecordFile::Open(dir.File("time.dat"), 10, "TIME.DAT");
   EXPECT_EQ(created.RecordCount(), 0);
   EXPECT_TRUE(std::filesystem::exists(dir.File("TIME.DAT")));  // a new file gets its DOS name
@@ -45,7 +45,7 @@ TEST(RecordFile, MissingFileIsCreatedEmptyWhateverTheCaseOfItsName) {
 }
 
 TEST(RecordFile, PartialRecordIsNotCountedAndTheNextRecordGoesOverIt) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   PutFileBytes(dir.File("F.DAT"), Filled(27, 1));
   RecordFile file = RecordFile::Open(dir.File("F.DAT"), 10, "F.DAT");
   EXPECT_EQ(file.RecordCount(), 2);
@@ -58,7 +58,7 @@ TEST(RecordFile, PartialRecordIsNotCountedAndTheNextRecordGoesOverIt) {
 }
 
 TEST(RecordFile, BeyondTheEndReadsZeroAndRecordZeroIsRefused) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   PutFileBytes(dir.File("F.DAT"), Filled(15, 5));
   RecordFile file = RecordFile::Open(dir.File("F.DAT"), 10, "F.DAT");
   std::vector<uint8_t> partial = Filled(5, 5);
@@ -81,7 +81,7 @@ TEST(RecordFile, BeyondTheEndReadsZeroAndRecordZeroIsRefused) {
 }
 
 TEST(RecordFile, ScanSeesEveryWholeRecordInOrderAcrossBlocks) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   const size_t size = 107;
   const int64_t count = 25000;  // more than two scan blocks
   std::vector<uint8_t> bytes;
@@ -111,7 +111,7 @@ TEST(RecordFile, ScanSeesEveryWholeRecordInOrderAcrossBlocks) {
 }
 
 TEST(RecordFile, DescriptorIsNotInheritedByPrograms) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   RecordFile file = RecordFile::Open(dir.File("TIME.DAT"), 10, "TIME.DAT");
   int found = 0;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
@@ -127,7 +127,7 @@ TEST(RecordFile, DescriptorIsNotInheritedByPrograms) {
 
 // A file of three 10-byte records 1, 2 and 3 over the fault-injecting backend.
 struct FaultyFile {
-  explicit FaultyFile(const ScratchDir& dir) : path(dir.File("F.DAT")) {
+  explicit FaultyFile(const ScratchDirectory& dir) : path(dir.File("F.DAT")) {
     std::vector<uint8_t> bytes = Filled(10, 1);
     bytes.resize(20, 2);
     bytes.resize(30, 3);
@@ -154,7 +154,7 @@ TEST(RecordFile, WriteFailingPartWayLeavesTheRecordAsItWas) {
       {"new record beyond a gap", 6, {{9, 0}, {0, ENOSPC}}},
   };
   for (const Case& c : cases) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     FaultyFile faulty(dir);
     std::vector<uint8_t> before = FileBytes(faulty.path);
     for (const PlannedWrite& plan : c.plans) faulty.io->Plan(plan);
@@ -170,7 +170,7 @@ TEST(RecordFile, WriteFailingPartWayLeavesTheRecordAsItWas) {
 }
 
 TEST(RecordFile, ShortWriteThatCanBeCarriedOnGivesTheWholeRecord) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   FaultyFile faulty(dir);
   faulty.io->Plan({3, 0});
   faulty.io->Plan({4, 0});
@@ -180,7 +180,7 @@ TEST(RecordFile, ShortWriteThatCanBeCarriedOnGivesTheWholeRecord) {
 }
 
 TEST(RecordFile, FailedChangeLeavesTheOldRecordForTheNextCycle) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   FaultyFile faulty(dir);
   faulty.io->Plan({5, 0});
   faulty.io->Plan({0, ENOSPC});
@@ -196,7 +196,7 @@ TEST(RecordFile, FailedChangeLeavesTheOldRecordForTheNextCycle) {
 
 // The real file size limit of the process: the append that crosses it is cut short by the system.
 TEST(RecordFile, FileSizeLimitReachesTheTrapAsDiskFullAndLeavesNoPartOfTheRecord) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   std::string path = dir.File("TIME.DAT");
   PutFileBytes(path, Filled(214, 4));
   pid_t child = fork();

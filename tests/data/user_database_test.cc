@@ -10,10 +10,10 @@ namespace {
 
 using testing::FileBytes;
 using testing::PutFileBytes;
-using testing::ScratchDir;
+using testing::ScratchDirectory;
 
 TEST(UserDatabase, EmptyFileFindsNobodyAndTheFirstCallerGetsRecordOne) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   UserDatabase users = UserDatabase::Open(dir.path());
   EXPECT_EQ(users.UserRecordCount(), 0);
   EXPECT_EQ(users.FindUserByName("JOHN SMITH"), std::nullopt);
@@ -24,7 +24,7 @@ TEST(UserDatabase, EmptyFileFindsNobodyAndTheFirstCallerGetsRecordOne) {
 }
 
 TEST(UserDatabase, FindUserByNameRules) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   UserDatabase users = UserDatabase::Open(dir.path());
   users.CreateUserRecord("JOHN SMITH", "NORMAL");                   // 1
   users.CreateUserRecord("Mary Jones", "NORMAL");                   // 2
@@ -52,7 +52,7 @@ TEST(UserDatabase, FindUserByNameRules) {
 }
 
 TEST(UserDatabase, FindsAcrossTheWholeFileAndIgnoresAPartialRecord) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   {
     UserDatabase users = UserDatabase::Open(dir.path());
     for (int i = 1; i <= 20000; ++i) users.CreateUserRecord("USER " + std::to_string(i), "NORMAL");
@@ -72,7 +72,7 @@ TEST(UserDatabase, FindsAcrossTheWholeFileAndIgnoresAPartialRecord) {
 }
 
 TEST(UserDatabase, StartNewDayRereadsTheRecordAndKeepsEveryOtherField) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   UserDatabase users = UserDatabase::Open(dir.path());
   int64_t number = users.CreateUserRecord("JOHN SMITH", "NEW");
   UserRecord stored = users.ReadUserRecord(number);
@@ -105,7 +105,7 @@ TEST(UserDatabase, StartNewDayRereadsTheRecordAndKeepsEveryOtherField) {
 }
 
 TEST(UserDatabase, DeleteMarksTheNameAndKeepsTheBalances) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   UserDatabase users = UserDatabase::Open(dir.path());
   int64_t number = users.CreateUserRecord("JOHN SMITH", "NORMAL");
   UserRecord record = users.ReadUserRecord(number);
@@ -123,7 +123,7 @@ TEST(UserDatabase, DeleteMarksTheNameAndKeepsTheBalances) {
 }
 
 TEST(UserDatabase, ScanVisitsEveryRecordDecoded) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   UserDatabase users = UserDatabase::Open(dir.path());
   for (const char* name : {"A", "B", "C"}) users.CreateUserRecord(name, "NORMAL");
   users.DeleteUserRecord(2);

@@ -15,18 +15,12 @@
 #include <vector>
 
 #include "common/data/user_record.h"
+#include "tests/support/ansi_colours.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/fake_time.h"
 #include "tests/support/scripted_caller.h"
 
 namespace minutary {
-
-// The colour sequences and the clear-screen code an ANSI caller receives.
-inline constexpr std::string_view kAnsiWhite = "\x1b[1;37;40m";
-inline constexpr std::string_view kAnsiRed = "\x1b[1;31;40m";
-inline constexpr std::string_view kAnsiYellow = "\x1b[1;33;40m";
-inline constexpr std::string_view kAnsiGreen = "\x1b[1;32;40m";
-inline constexpr std::string_view kAnsiClear = "\x1b[2J";
 
 // The day every whole-visit test runs on, as the door writes it.
 inline constexpr std::string_view kVisitDay = "12-20-2026";

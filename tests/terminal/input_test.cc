@@ -8,6 +8,7 @@
 #include "door/terminal/output.h"
 #include "tests/support/fake_sysop_side.h"
 #include "tests/terminal/terminal_fixture.h"
+#include "tests/support/ansi_colours.h"
 
 namespace minutary {
 namespace {
@@ -258,10 +259,10 @@ TEST_F(InputTest, KeyTypedAheadOfThePromptIsTheAnswer) {
 TEST_F(InputTest, PressAnyKeyPromptsAndEmptiesTheAllowedKeys) {
   struct Case {
     int ansi;
-    const char* sent;
+    std::string sent;
   } cases[] = {
       {0, "Press [Any Key] to continue...\r\n"},
-      {1, "\x1b[1;37;40mPress \x1b[1;32;40m[Any Key]\x1b[1;37;40m to continue...\r\n"},
+      {1, std::string(kAnsiWhite) + "Press " + std::string(kAnsiGreen) + "[Any Key]" + std::string(kAnsiWhite) + " to continue...\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ansi);

@@ -13,6 +13,7 @@
 #include "tests/support/door_fixture.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/scripted_caller.h"
+#include "tests/support/ansi_colours.h"
 
 namespace minutary {
 namespace {
@@ -52,7 +53,7 @@ TEST(DoorProgram, RemoteStartUpShowsTheCallerNothing) {
   // The first bytes on the line are admission's first screen: a new screen (a line end, since no
   // graphic menus are known yet) and the program's name in white for this ANSI caller.
   ASSERT_TRUE(caller.WaitFor("Minutary 3.12")) << caller.Received() << caller.Stderr();
-  EXPECT_EQ(caller.Received().rfind("\r\n\x1b[1;37;40mMinutary 3.12", 0), 0u) << caller.Received();
+  EXPECT_EQ(caller.Received().rfind("\r\n" + std::string(kAnsiWhite) + "Minutary 3.12", 0), 0u) << caller.Received();
   caller.HangUp();
   ExitStatus status = caller.WaitForExit();
   EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << caller.Stderr();

@@ -12,6 +12,7 @@
 #include "common/text/numbers.h"
 #include "door/core/program_end.h"
 #include "tests/support/visit_harness.h"
+#include "tests/support/ansi_colours.h"
 
 namespace minutary {
 namespace {
@@ -108,7 +109,7 @@ TEST(ErrorTrap, ReportsOnBothSidesAndAppendsToTheErrorLog) {
   const Case cases[] = {
       {"caller without ANSI", 0, OutputState::kNormal, ""},
       // The report reaches the caller even after the caller stopped a listing.
-      {"ANSI caller who stopped the output", 1, OutputState::kStopped, "\x1b[1;37;40m"},
+      {"ANSI caller who stopped the output", 1, OutputState::kStopped, std::string(kAnsiWhite)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -21,6 +21,7 @@
 #include "door/visit/leaving.h"
 #include "door/visit/startup.h"
 #include "tests/support/visit_harness.h"
+#include "tests/support/ansi_colours.h"
 
 namespace minutary {
 namespace {
@@ -149,7 +150,7 @@ TEST(LeavingLoan, CallersAlmostOutOfTimeLeaveWithTwoMinutes) {
     if (c.message != nullptr) {
       EXPECT_EQ(h.clock.MonotonicSeconds() - start, kLoanPauseSeconds);
       // The message comes before the farewell screen is cleared for.
-      EXPECT_EQ(sent.find("\x1b[1;37;40m" + std::string(c.message) + "\r\n"), 0u) << sent;
+      EXPECT_EQ(sent.find(std::string(kAnsiWhite) + std::string(c.message) + "\r\n"), 0u) << sent;
     } else {
       EXPECT_EQ(h.clock.MonotonicSeconds(), start);
       EXPECT_EQ(sent.find("loaned"), std::string::npos);

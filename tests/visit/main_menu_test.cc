@@ -28,6 +28,8 @@
 #include "door/visit/sysop_launch.h"
 #include "door/visit/visit_runner.h"
 #include "tests/support/forwarding_line.h"
+#include "tests/support/ansi_colours.h"
+#include "tests/support/scratch_directory.h"
 
 namespace minutary {
 namespace {
@@ -35,7 +37,7 @@ namespace {
 // ANSI colours as the caller receives them.
 const std::string Y = "\x1b[1;33;40m";
 const std::string R = "\x1b[1;31;40m";
-const std::string W = "\x1b[1;37;40m";
+const std::string W(kAnsiWhite);
 
 std::string Blanks(size_t n) {
   return std::string(n, ' ');
@@ -55,20 +57,6 @@ std::string After(const std::string& text, const std::string& marker) {
   const size_t at = text.find(marker);
   return at == std::string::npos ? std::string() : text.substr(at + marker.size());
 }
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "main-menu-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
-    path_ = std::filesystem::canonical(pattern).string();
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // The caller's modem on a ScriptedLine: it hangs up when DTR drops, unless told to keep the line.
 class ModemLine final : public ForwardingLine {
@@ -158,7 +146,7 @@ class MainMenuTest : public ::testing::Test {
   VirtualConsole console;
   FakeClock clock{kToday, 36000};
   FakeRandom random;
-  TempDir dir;
+  ScratchDirectory dir;
   Visit visit{modem,
               console,
               clock,
