@@ -27,9 +27,9 @@
 #include "door/core/program_end.h"
 #include "door/visit/sysop_launch.h"
 #include "door/visit/visit_runner.h"
-#include "tests/support/forwarding_line.h"
+#include "door/config/config_lines.h"
+#include "tests/support/admitted_visit.h"
 #include "tests/support/ansi_colours.h"
-#include "tests/support/scratch_directory.h"
 
 namespace minutary {
 namespace {
@@ -58,19 +58,6 @@ std::string After(const std::string& text, const std::string& marker) {
   return at == std::string::npos ? std::string() : text.substr(at + marker.size());
 }
 
-// The caller's modem on a ScriptedLine: it hangs up when DTR drops, unless told to keep the line.
-class ModemLine final : public ForwardingLine {
- public:
-  explicit ModemLine(ScriptedLine& inner) : ForwardingLine(inner) {}
-  bool hangsUpOnDtr = true;
-  std::vector<int> dtrCalls;
-
-  void DtrControl(int flag) override {
-    dtrCalls.push_back(flag);
-    if (hangsUpOnDtr) ForwardingLine::DtrControl(flag);
-  }
-};
-
 // A remote visit of MARY PORTER (record 2 of TIME.DAT) with every permission, an hour left at
 // 10:00 on 12-20-1991, plain menus and no ANSI. Every wait that finds nothing moves the clock on by
 // its whole time-out. ReturnToBbs ends such a visit (no record counts as loaded) at the program end.
@@ -79,43 +66,19 @@ class MainMenuTest : public ::testing::Test {
   static constexpr const char* kToday = "12-20-1991";
 
   MainMenuTest() {
-    line.onWait = [this](int timeoutMs) {
-      if (timeoutMs > 0) clock.Advance(timeoutMs / 1000.0);
-    };
-    visit.visitMode = "REMOTE";
-    visit.config.SetLine(1, "The Minute Mill BBS");
-    visit.config.SetLine(9, "00:00");
-    visit.config.SetLine(10, "00:00");
-    visit.config.SetLine(21, "YES");
+    visit.config.SetLine(config_line::kBulletin, "NONE");
     visit.callerName = "MARY PORTER   ";
-    visit.drop.SetLine(1, "MARY PORTER   ");
-    visit.drop.SetLine(16, "N");
-    visit.nodeDirectory = dir.path() + "/WCWORK/NODE1";
+    visit.drop.SetLine(drop_line::kCallerName, "MARY PORTER   ");
+    visit.drop.SetLine(drop_line::kLogOff, "N");
     visit.interruptLine = 4;
-    visit.permissions.bank = visit.permissions.gamble = visit.permissions.transfer = true;
-    visit.permissions.byteBank = visit.permissions.sysopMenu = true;
-    visit.graphicMenus = false;
-    SetSecondsLeft(3600);
-    visit.userDatabase.emplace(UserDatabase::Open(dir.path()));
-    visit.userDatabase->CreateUserRecord("JOHN SMITH", "NORMAL");
-    visit.callerRecordNumber = visit.userDatabase->CreateUserRecord("MARY PORTER", "NORMAL");
-    visit.userRecord = CallerRecord();
+    visit.masterFile.reset();
+    // The help tests write their own help file, in whatever case they choose.
+    std::filesystem::remove(admitted.door.PathOf("TIME.HLP"));
   }
 
-  void SetSecondsLeft(double seconds) {
-    visit.visitEnd = VisitEndAfter(Date2Julian(clock.DateText()), clock.SecondsSinceMidnight(), seconds / 60);
-  }
-  UserRecord CallerRecord() { return visit.userDatabase->ReadUserRecord(visit.callerRecordNumber); }
-
-  // Runs `step` and tells whether it ended the visit (ReturnToBbs) rather than returning.
-  static bool EndsVisit(const std::function<void()>& step) {
-    try {
-      step();
-    } catch (const VisitEnded&) {
-      return true;
-    }
-    return false;
-  }
+  void SetSecondsLeft(double seconds) { admitted.SetSecondsLeft(seconds); }
+  UserRecord CallerRecord() { return admitted.CallerRecord(); }
+  static bool EndsVisit(const std::function<void()>& step) { return AdmittedVisit::EndsVisit(step); }
   // A fresh case in a table: the line open again (leaving the door gives it up) and nothing sent yet.
   void StartCase() {
     line.OpenPort(1, 0, 0, 0, 0, 0);
@@ -141,19 +104,17 @@ class MainMenuTest : public ::testing::Test {
     return text.str();
   }
 
-  ScriptedLine line;
-  ModemLine modem{line};
-  VirtualConsole console;
-  FakeClock clock{kToday, 36000};
-  FakeRandom random;
-  ScratchDirectory dir;
-  Visit visit{modem,
-              console,
-              clock,
-              random,
-              dir.path(),
-              "REMOTE",
-              [](std::string_view) -> std::optional<std::string> { return std::nullopt; }};
+  AdmittedVisit admitted{{.recordLoaded = false}};
+  ScriptedLine& line = admitted.line;
+  ModemLine& modem = admitted.modem;
+  VirtualConsole& console = admitted.console;
+  FakeClock& clock = admitted.clock;
+  FakeRandom& random = admitted.random;
+  Visit& visit = admitted.visit;
+  struct {
+    std::string path() const { return door->doorDir(); }
+    const DoorFixture* door;
+  } dir{&admitted.door};
 };
 
 const char* const kPrompt = "<COMMANDS: 1 2 3 4 S M H G Q D W>";
