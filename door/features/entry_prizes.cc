@@ -104,12 +104,12 @@ void ShowDailyPrize(Visit& visit, const PrizeRecord& prize, bool hasMessage, int
   PressAnyKey(visit);
 }
 
-// Hands out record `number` of the caller's prizes; true when it is still live afterwards (the
-// caller's prize flag must then stay "Y").
-bool HandOutPrize(Visit& visit, PrizeFile& prizes, int64_t number, bool firstVisitToday, int32_t today) {
+// Hands out record `number` of the caller's prizes; the caller's prize flag becomes "Y" when it is
+// still live afterwards.
+void HandOutPrize(Visit& visit, PrizeFile& prizes, int64_t number, bool firstVisitToday, int32_t today) {
   // Read afresh: the scan's block may be older than what another program has written since.
   const PrizeRecord prize = prizes.ReadPrize(number);
-  if (!PrizeIsFor(prize, visit.userRecord)) return false;
+  if (!PrizeIsFor(prize, visit.userRecord)) return;
   const PrizeTurn turn = TurnFor(prize, firstVisitToday, today);
   if (turn.usedUp) {
     PrizeRecord used = prize;
@@ -117,11 +117,16 @@ bool HandOutPrize(Visit& visit, PrizeFile& prizes, int64_t number, bool firstVis
     // The slot is claimed before anything is paid, so that a prize is never paid twice: when the
     // record no longer holds what was read, another program changed it, and the next visit looks
     // at it again.
-    if (!prizes.ClearPrize(number, used)) return true;
+    if (!prizes.ClearPrize(number, used)) {
+      visit.userRecord.prizeFlag = 'Y';
+      return;
+    }
   }
-  // The minutes go onto the caller's time before the screen, so that a caller who drops the line
-  // while it is shown still takes them back to the host.
+  // The minutes go onto the caller's time, and a prize that stays live sets the flag back, before
+  // the screen: a caller who drops the line while it is shown still takes the minutes back to the
+  // host, and the exit's save keeps the flag that makes the next visit look again.
   if (turn.pays) AdjustTimeLeft(visit, prize.amount);
+  if (!turn.usedUp) visit.userRecord.prizeFlag = 'Y';
 
   const std::optional<std::vector<std::string>> message = LoadPrizeMessage(visit, prize.messageName);
   NewScreen(visit);
@@ -134,7 +139,6 @@ bool HandOutPrize(Visit& visit, PrizeFile& prizes, int64_t number, bool firstVis
   }
   if (turn.pays && turn.usedUp) ShowOneTimePrize(visit, prize, message.has_value());
   if (turn.pays && !turn.usedUp) ShowDailyPrize(visit, prize, message.has_value(), today);
-  return !turn.usedUp;
 }
 
 }  // namespace
@@ -147,22 +151,17 @@ void EnterPrizes(Visit& visit) {
 
   const bool firstVisitToday = IsFirstVisitToday(visit);
   const int32_t today = Date2Julian(visit.clock.DateText());
-  bool live = false;
   {
     visit.currentFileName = kPrizeFileName;
     PrizeFile prizes = PrizeFile::Open(visit.doorDirectory);
     prizes.ScanPrizes([&](int64_t number, const PrizeRecord& seen) {
-      if (PrizeIsFor(seen, visit.userRecord) && HandOutPrize(visit, prizes, number, firstVisitToday, today))
-        live = true;
+      if (PrizeIsFor(seen, visit.userRecord)) HandOutPrize(visit, prizes, number, firstVisitToday, today);
       return true;
     });
   }
   // TIME.PRZ is closed; TIME.DAT is again the file in use.
   visit.currentFileName = kUserDatabaseFileName;
-  if (live) {
-    visit.userRecord.prizeFlag = 'Y';
-    SaveCallerRecord(visit);
-  }
+  if (visit.userRecord.prizeFlag == 'Y') SaveCallerRecord(visit);
 }
 
 }  // namespace minutary
