@@ -5,10 +5,13 @@
 
 namespace minutary {
 
-// Hands out the caller's prizes; admission calls it only when the caller's prize flag is "Y".
+// Hands out the caller's prizes from TIME.PRZ, each with its screen, frees the slots it has used up
+// and leaves the caller's prize flag "Y" only while a prize waits. Admission calls it only when the
+// flag is "Y". The minutes are added before each screen, so a dropped line still takes them home.
 void EnterPrizes(Visit& visit);
 
-// Gives the birthday gift when the caller's birthday has come.
+// Gives the minutes of configuration line 22 on the first visit of the caller's birthday (the
+// month and day of DOOR.SYS line 32), with its screen and a line in the visit log.
 void BirthdayGift(Visit& visit);
 
 }  // namespace minutary
