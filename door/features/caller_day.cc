@@ -1,6 +1,6 @@
 #include "door/features/caller_day.h"
 
-#include "common/data/text_fields.h"
+#include "common/text/text_fields.h"
 
 namespace minutary {
 

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "common/data/prize_record.h"
-#include "common/data/text_fields.h"
+#include "common/text/text_fields.h"
 #include "common/files/dos_files.h"
 #include "door/core/visit_log.h"
 

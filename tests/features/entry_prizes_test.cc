@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/data/prize_file.h"
-#include "common/data/text_fields.h"
+#include "common/text/text_fields.h"
 #include "common/data/user_database.h"
 #include "common/dates/julian.h"
 #include "door/core/program_end.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/data/prize_file.h"
-#include "common/data/text_fields.h"
+#include "common/text/text_fields.h"
 #include "common/dates/julian.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/scripted_caller.h"
