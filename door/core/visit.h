@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/data/master_file.h"
 #include "common/data/master_item.h"
@@ -75,6 +76,9 @@ struct Visit : Terminal {
   std::optional<UserDatabase> userDatabase;  // TIME.DAT, open for the whole visit
   std::optional<MasterFile> masterFile;      // MUMASTER.DAT, open for the whole visit
   std::string logFileName;                   // the visit log's path, appended to while loggingFlag is 1
+
+  // The door's own --line and --console choice, passed on to the sysop program.
+  std::vector<std::string> sysopProgramOptions;
 
   bool IsLocalVisit() const { return visitMode == kLocalVisitMode; }
   // The BBS's name, configuration line 1.

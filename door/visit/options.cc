@@ -61,6 +61,19 @@ ConsoleBackend ChooseConsole(const DoorOptions& options, bool hasTerminal) {
   return hasTerminal ? ConsoleBackend::kTty : ConsoleBackend::kNone;
 }
 
+std::vector<std::string> SysopProgramOptions(const DoorOptions& options, ConsoleBackend console) {
+  std::vector<std::string> passed;
+  switch (options.line.kind) {
+    case LineChoice::Kind::kStdio: passed.push_back(std::string(kLineOption) + "stdio"); break;
+    case LineChoice::Kind::kDevice:
+      passed.push_back(std::string(kLineOption) + options.line.devicePath);
+      break;
+    case LineChoice::Kind::kComPort: break;
+  }
+  passed.push_back(std::string(kConsoleOption) + (console == ConsoleBackend::kTty ? "tty" : "none"));
+  return passed;
+}
+
 bool DoorHasTerminal() {
   int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd >= 0) {

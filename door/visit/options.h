@@ -31,6 +31,11 @@ DoorOptionsResult ParseDoorOptions(const std::vector<std::string>& arguments);
 // not the door's own standard input and output, else none.
 ConsoleBackend ChooseConsole(const DoorOptions& options, bool hasTerminal);
 
+// The options the door passes on to the sysop program, so that it talks to the caller on the same
+// line and shows on the same local console: the --line the door was given (none for the COM port)
+// and the console the door runs with.
+std::vector<std::string> SysopProgramOptions(const DoorOptions& options, ConsoleBackend console);
+
 // True when the door has a terminal of its own: /dev/tty can be opened, or standard input is one.
 bool DoorHasTerminal();
 

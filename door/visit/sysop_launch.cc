@@ -14,10 +14,10 @@
 #include "common/dates/clock.h"
 #include "common/files/dos_files.h"
 #include "common/text/numbers.h"
+#include "door/core/help_sections.h"
 #include "door/terminal/input.h"
 #include "door/terminal/output.h"
 #include "door/terminal/time_left.h"
-#include "door/core/help_sections.h"
 
 namespace minutary {
 namespace {
@@ -69,18 +69,24 @@ class InterruptsIgnored {
   struct sigaction quit_ {};
 };
 
-// Runs `program` (a file in `directory`) in `directory` with the one argument `argument` and waits for
-// it to end. No shell is involved, so nothing in the argument can change what runs. False when the
-// program could not be started at all.
-bool RunInDirectory(const std::string& directory, const std::string& program, const std::string& argument) {
+// Runs `program` (a file in `directory`) in `directory` with `options` and then the one argument
+// `argument`, and waits for it to end. No shell is involved, so nothing in the argument can change
+// what runs; an argument that looks like an option is preceded by "--". False when the program could
+// not be started at all.
+bool RunInDirectory(const std::string& directory, const std::string& program,
+                    const std::vector<std::string>& options, const std::string& argument) {
   // The child reports a failed start through this pipe; a successful exec closes it unwritten.
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return false;
   // Everything the child needs is built before the fork: after it only exec-safe calls are made.
   std::string name = BaseName(program);
   std::string relative = "./" + name;
-  std::string arg = argument;
-  std::vector<char*> argv = {name.data(), arg.data(), nullptr};
+  std::vector<std::string> arguments = options;
+  if (argument.starts_with("-")) arguments.push_back("--");
+  arguments.push_back(argument);
+  std::vector<char*> argv = {name.data()};
+  for (std::string& text : arguments) argv.push_back(text.data());
+  argv.push_back(nullptr);
   const char* place = directory.empty() ? "." : directory.c_str();
 
   const InterruptsIgnored interrupts;
@@ -172,7 +178,8 @@ void StartSysopProgram(Visit& visit) {
   bool started;
   {
     ConsoleHandOver handOver(visit.console);
-    started = RunInDirectory(visit.doorDirectory, *program, SysopProgramArgument(visit));
+    started =
+        RunInDirectory(visit.doorDirectory, *program, visit.sysopProgramOptions, SysopProgramArgument(visit));
   }
   if (!started) {
     ShowLine(visit, kSysopProgramFailed);

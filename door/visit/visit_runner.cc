@@ -88,6 +88,7 @@ int RunDoor(const DoorOptions& options) {
   SeededRandom random;
   Visit visit(*line, *console, clock, random, WorkingDirectory(), options.commandTail, ProcessEnvironment());
   visit.hasLocalConsole = backend != ConsoleBackend::kNone;
+  visit.sysopProgramOptions = SysopProgramOptions(options, backend);
   int status = RunVisit(visit);
   // The local screen goes first, so that a message shown on it stays readable on the terminal.
   std::string message = std::move(visit.plainMessage);

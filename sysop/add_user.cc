@@ -1,0 +1,7 @@
+#include "sysop/add_user.h"
+
+namespace minutary {
+
+void RunAddUser(SysopSession&) {}
+
+}  // namespace minutary

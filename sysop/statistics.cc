@@ -1,0 +1,7 @@
+#include "sysop/statistics.h"
+
+namespace minutary {
+
+void RunStatistics(SysopSession&) {}
+
+}  // namespace minutary

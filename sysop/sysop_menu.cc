@@ -1,0 +1,101 @@
+#include "sysop/sysop_menu.h"
+
+#include <string>
+
+#include "common/text/cp437_glyphs.h"
+#include "door/terminal/key_reading.h"
+#include "sysop/add_user.h"
+#include "sysop/change_time_left.h"
+#include "sysop/clear_overrides.h"
+#include "sysop/master_editor.h"
+#include "sysop/statistics.h"
+#include "sysop/terminal/sysop_events.h"
+#include "sysop/terminal/sysop_input.h"
+#include "sysop/terminal/sysop_output.h"
+#include "sysop/user_editor.h"
+#include "sysop/user_list.h"
+
+namespace minutary {
+namespace {
+
+constexpr const char* kHeading = " Minutary Sysop Menu ";
+
+void PrintWhiteLine(SysopSession& s, const char* text) {
+  s.messageLine = text;
+  SysopPrintWhite(s);
+  SysopPrintLine(s);
+}
+
+void DrawSysopMenu(SysopSession& s) {
+  s.messageLine = "\f";
+  SysopNewScreen(s);
+
+  const std::string run(std::string(kHeading).size(), cp437::kDoubleHorizontal);
+  s.messageLine = cp437::kDoubleTopLeft + run + cp437::kDoubleTopRight;
+  SysopPrintBlue(s);
+  SysopPrintLine(s);
+  s.messageLine = std::string(1, cp437::kDoubleVertical);
+  SysopPrintBlue(s);
+  s.messageLine = kHeading;
+  SysopPrintWhite(s);
+  s.messageLine = std::string(1, cp437::kDoubleVertical);
+  SysopPrintBlue(s);
+  SysopPrintLine(s);
+  s.messageLine = cp437::kDoubleBottomLeft + run + cp437::kDoubleBottomRight;
+  SysopPrintBlue(s);
+  SysopPrintLine(s);
+  SysopPrintLine(s);
+
+  PrintWhiteLine(s, "(1) List Users In Door");
+  PrintWhiteLine(s, "(2) User Editor");
+  if (!s.IsLocalRun()) PrintWhiteLine(s, "(3) Change Your Time Left");
+  PrintWhiteLine(s, "(E) Edit MUMASTER.DAT");
+  PrintWhiteLine(s, "(A) Add a User to Database");
+  PrintWhiteLine(s, "(C) Clear all User Overrides");
+  PrintWhiteLine(s, "(S) Statistics on Door");
+  PrintWhiteLine(s, s.IsLocalRun() ? "(Q) Quit Sysop Menu" : "(R) Return To Main Menu");
+  SysopPrintLine(s);
+}
+
+}  // namespace
+
+SysopTool ShowSysopMenu(SysopSession& s) {
+  DrawSysopMenu(s);
+  for (;;) {
+    s.allowedKeys = kSysopMenuKeys;
+    s.messageLine = kSysopMenuPrompt;
+    SysopGetKey(s);
+    switch (UpperKey(s.answer.empty() ? ' ' : s.answer.front())) {
+      case 'R':
+      case 'Q': throw SysopLeaveRequest(SysopLeaveReason::kReturnKey);
+      case '1': return SysopTool::kListUsers;
+      case '2': return SysopTool::kUserEditor;
+      case 'A': return SysopTool::kAddUser;
+      case 'C': return SysopTool::kClearOverrides;
+      case 'S': return SysopTool::kStatistics;
+      case 'E': return SysopTool::kMasterEditor;
+      case '3':
+        if (!s.IsLocalRun()) return SysopTool::kChangeTimeLeft;
+        break;
+      default: break;
+    }
+  }
+}
+
+void RunSysopTool(SysopSession& s, SysopTool tool) {
+  switch (tool) {
+    case SysopTool::kListUsers: RunUserList(s); return;
+    case SysopTool::kUserEditor: RunUserEditor(s); return;
+    case SysopTool::kChangeTimeLeft: ChangeTimeLeft(s); return;
+    case SysopTool::kMasterEditor: RunMasterEditor(s); return;
+    case SysopTool::kAddUser: RunAddUser(s); return;
+    case SysopTool::kClearOverrides: RunClearOverrides(s); return;
+    case SysopTool::kStatistics: RunStatistics(s); return;
+  }
+}
+
+void RunSysopMenu(SysopSession& s) {
+  for (;;) RunSysopTool(s, ShowSysopMenu(s));
+}
+
+}  // namespace minutary

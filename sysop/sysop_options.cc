@@ -1,0 +1,96 @@
+#include "sysop/sysop_options.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string_view>
+
+namespace minutary {
+namespace {
+
+constexpr std::string_view kLineOption = "--line=";
+constexpr std::string_view kConsoleOption = "--console=";
+
+}  // namespace
+
+SysopOptionsResult ParseSysopOptions(const std::vector<std::string>& arguments) {
+  SysopOptionsResult result;
+  size_t next = 0;
+  for (; next < arguments.size(); ++next) {
+    std::string_view argument = arguments[next];
+    if (!argument.starts_with("--")) break;
+    if (argument == "--") {
+      ++next;
+      break;
+    }
+    if (argument == "--help") {
+      result.options.help = true;
+    } else if (argument.starts_with(kLineOption)) {
+      std::string_view value = argument.substr(kLineOption.size());
+      if (value.empty()) {
+        result.error = "--line= needs a value: stdio or a device path";
+        return result;
+      }
+      result.options.line = LineChoiceFromOption(value);
+    } else if (argument.starts_with(kConsoleOption)) {
+      std::string_view value = argument.substr(kConsoleOption.size());
+      if (value == "none") {
+        result.options.console = ConsoleBackend::kNone;
+      } else if (value == "tty") {
+        result.options.console = ConsoleBackend::kTty;
+      } else {
+        result.error = "--console= takes none or tty, not \"" + std::string(value) + "\"";
+        return result;
+      }
+    } else {
+      result.error = "unknown option " + std::string(argument);
+      return result;
+    }
+  }
+  for (size_t i = next; i < arguments.size(); ++i) {
+    if (i > next) result.options.commandTail += ' ';
+    result.options.commandTail += arguments[i];
+  }
+  return result;
+}
+
+ConsoleBackend ChooseSysopConsole(const SysopOptions& options, bool hasTerminal) {
+  if (options.console) return *options.console;
+  // The caller's bytes on standard output must not be mixed with a screen drawn on the same terminal.
+  if (options.line.kind == LineChoice::Kind::kStdio) return ConsoleBackend::kNone;
+  return hasTerminal ? ConsoleBackend::kTty : ConsoleBackend::kNone;
+}
+
+bool SysopHasTerminal() {
+  int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) {
+    close(fd);
+    return true;
+  }
+  return isatty(0) == 1;
+}
+
+std::string SysopHelpText() {
+  return "usage: musysop [--line=stdio|--line=DEVICE] [--console=none|tty] [NODEDIR%RECORD~IRQ]\n"
+         "\n"
+         "The Minutary sysop program: lists and edits the door's users, overrides and prizes,\n"
+         "shows its statistics and edits its master record, in the door directory (the working\n"
+         "directory, which holds MINUTARY.CFG, TIME.DAT, MUMASTER.DAT and TIME.PRZ).\n"
+         "\n"
+         "Without an argument it runs at this keyboard alone, with two hours on its clock.\n"
+         "The door starts it for a caller with one argument: the node directory holding the\n"
+         "drop files (or LOCAL), \"%\", the caller's record number in TIME.DAT, \"~\" and the\n"
+         "interrupt line; the caller's time is handed back to the door when it ends.\n"
+         "\n"
+         "Options (before the argument):\n"
+         "  --line=stdio       the caller is on standard input and output\n"
+         "  --line=DEVICE      the caller is on this serial device (/dev/ttyUSB0, ...)\n"
+         "                     default: the COM port of DOOR.SYS line 1 (/dev/ttyS<n-1>, or the\n"
+         "                     device named by MINUTARY_COM<n>)\n"
+         "  --console=tty      show the local screen on this terminal and read its keyboard\n"
+         "  --console=none     no local screen; default: tty when there is a terminal and the\n"
+         "                     caller is not on standard input and output\n"
+         "  --help             this text\n";
+}
+
+}  // namespace minutary

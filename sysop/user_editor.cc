@@ -1,0 +1,7 @@
+#include "sysop/user_editor.h"
+
+namespace minutary {
+
+void RunUserEditor(SysopSession&) {}
+
+}  // namespace minutary

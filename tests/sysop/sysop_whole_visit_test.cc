@@ -1,0 +1,187 @@
+// The real door on a pty starting the real sysop program from its main menu: the caller's time
+// crosses both ways, the local console's arrows, a run by hand, carrier loss and the time limit.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "tests/support/door_fixture.h"
+#include "tests/support/scripted_caller.h"
+#include "tests/support/vterm_screen.h"
+#include "tests/support/whole_visit.h"
+
+namespace minutary {
+namespace {
+
+std::string SysopBinary() {
+  return std::string(MINUTARY_BIN_DIR) + "/musysop";
+}
+
+// The door looks for MUSYSOP in its own directory.
+void InstallSysopProgram(const DoorFixture& door) {
+  ASSERT_EQ(symlink(SysopBinary().c_str(), door.PathOf("MUSYSOP").c_str()), 0);
+}
+
+int64_t AddSysopCaller(const DoorFixture& door) {
+  return AddCaller(door, [](UserRecord& r) { r.overrides.sysopMenu = 'Y'; });
+}
+
+void ExpectCleanEnd(ExitStatus status, const DoorFixture& door, const std::string& why) {
+  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << why;
+  EXPECT_FALSE(door.FileExists("MINUTARY.ERR")) << door.ReadFile("MINUTARY.ERR");
+}
+
+TEST(SysopWholeVisit, ChangedTimeLeftReachesTheHost) {
+  DoorFixture door;
+  InstallSysopProgram(door);
+  AddSysopCaller(door);
+  ScriptedCaller caller(door, RunAt("14:03:22"));
+  ASSERT_TRUE(ReachMainMenu(caller)) << caller.Received() << caller.Stderr();
+  caller.Send("S");
+  ASSERT_TRUE(caller.WaitFor("One Moment Please....")) << caller.SinceCursor();
+  ASSERT_TRUE(caller.WaitFor("\f\f\r\n")) << caller.SinceCursor();
+  ASSERT_TRUE(caller.WaitFor(std::string(kAnsiWhite) + "(3) Change Your Time Left\r\n"))
+      << caller.SinceCursor();
+  ASSERT_TRUE(caller.WaitFor(" Your Selection >> ")) << caller.SinceCursor();
+  caller.Send("3");
+  ASSERT_TRUE(caller.WaitFor("???? >>> ")) << caller.SinceCursor();
+  caller.Send("100\r");
+  ASSERT_TRUE(caller.WaitFor(" Your Selection >> ")) << caller.SinceCursor();
+  caller.Send("R");
+  ASSERT_TRUE(caller.WaitFor("Time Left: " + std::string(kAnsiRed) + "100\r\n")) << caller.SinceCursor();
+  ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
+  caller.Send("Q");
+  ExpectCleanEnd(caller.WaitForExit(), door, caller.Stderr());
+  EXPECT_EQ(door.ReadLines("WCWORK/NODE1/USERINFO.DAT").at(7), "100");
+}
+
+TEST(SysopWholeVisit, CarrierLossInsideEndsBothProgramsWithTheRecordSaved) {
+  DoorFixture door;
+  InstallSysopProgram(door);
+  AddSysopCaller(door);
+  ScriptedCaller caller(door, RunAt("14:03:22"));
+  ASSERT_TRUE(ReachMainMenu(caller)) << caller.Received() << caller.Stderr();
+  caller.Send("S");
+  ASSERT_TRUE(caller.WaitFor(" Your Selection >> ")) << caller.SinceCursor();
+  caller.HangUp();
+  ExpectCleanEnd(caller.WaitForExit(), door, caller.Stderr());
+  const std::vector<std::string> userInfo = door.ReadLines("WCWORK/NODE1/USERINFO.DAT");
+  EXPECT_EQ(userInfo.size(), 18u) << "USERINFO.DAT is written back";
+  EXPECT_EQ(userInfo.at(7), "73");
+  const UserRecord record = ReadCaller(door);
+  EXPECT_EQ(record.lastOnDate, std::string(kVisitDay)) << "the caller's record is saved";
+  EXPECT_EQ(record.handOverEndMoment, 14 * 3600 + 3 * 60 + 22 + 73 * 60);
+}
+
+// A run by hand at the local keyboard: no caller, two hours, and TIME.DAT untouched.
+TEST(SysopWholeVisit, RunByHandShowsTheLocalMenu) {
+  DoorFixture door;
+  AddSysopCaller(door);
+  const std::string before = door.ReadFile("TIME.DAT");
+  DoorRun run = RunAt("14:03:22");
+  run.binary = SysopBinary();
+  run.tail = "";
+  LocalScreenDoor local(door, run);
+  ASSERT_TRUE(local.WaitForText("Your Selection >>")) << local.ScreenText() << local.Stderr();
+  const std::string screen = local.ScreenText();
+  EXPECT_NE(screen.find("(Q) Quit Sysop Menu"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("(3)"), std::string::npos) << screen;
+  EXPECT_NE(local.screen().RowText(24).find("*** SYSOP ***"), std::string::npos) << screen;
+  EXPECT_NE(local.screen().RowText(24).find("120"), std::string::npos) << screen;
+  local.Type("q");
+  const ExitStatus status = local.WaitForExit();
+  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << local.Stderr();
+  EXPECT_EQ(door.ReadFile("TIME.DAT"), before);
+}
+
+// The door with its local screen on one pty and the caller on another, as on a node with a modem.
+class SysopWithLocalScreen : public ::testing::Test {
+ protected:
+  void Start() {
+    InstallSysopProgram(door);
+    AddSysopCaller(door);
+    PtyProcessOptions options;
+    options.argv = {"/bin/sh", "-c", "exec \"$0\" --console=tty --line=\"$CALLER_LINE\" REMOTE",
+                    DoorBinary()};
+    options.environment = ClockAt("14:03:22");
+    options.environment.emplace_back("WCNODEID", "1");
+    options.environment.emplace_back("TERM", "xterm");
+    options.workingDirectory = door.doorDir();
+    options.stderrTo = PtyProcessOptions::Stderr::kFile;
+    options.stderrPath = door.rootDir() + "/stderr.txt";
+    options.extraTerminals = {"CALLER_LINE"};
+    process = std::make_unique<PtyProcess>(std::move(options));
+  }
+  PtyChannel& caller() { return process->extra(0); }
+  std::string ReadStderr() const {
+    std::ifstream in(door.rootDir() + "/stderr.txt");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Reads the local screen meanwhile, so that the door never waits on a full terminal.
+  bool CallerWaitsFor(std::string_view text) {
+    for (int i = 0; i < 200; ++i) {
+      if (caller().WaitFor(text, 100)) return true;
+      process->line().Pump(0);
+    }
+    return false;
+  }
+  // Waits until the local status row shows `minutes` as the minutes left.
+  bool LocalStatusShows(const std::string& minutes) {
+    for (int i = 0; i < 400; ++i) {
+      process->line().Pump(50);
+      VtermScreen screen(25, 80);
+      screen.Feed(process->line().Received());
+      const std::string row = screen.RowText(24);
+      if (row.size() > 75 && row.substr(75).starts_with(minutes)) return true;
+    }
+    return false;
+  }
+  void ReachSysopMenu() {
+    // Every "Press [Any Key]" of the admission is answered until the main menu's prompt comes.
+    for (int i = 0; i < 400; ++i) {
+      process->line().Pump(0);
+      caller().Pump(50);
+      const std::string since = caller().SinceCursor();
+      if (since.find("<COMMANDS:") != std::string::npos) break;
+      if (since.find("[Any Key]") != std::string::npos && caller().WaitFor("[Any Key]", 0))
+        caller().Send(" ");
+    }
+    ASSERT_TRUE(CallerWaitsFor("<COMMANDS:")) << caller().Received();
+    caller().Send("S");
+    ASSERT_TRUE(CallerWaitsFor(" Your Selection >> ")) << caller().SinceCursor();
+  }
+
+  DoorFixture door;
+  std::unique_ptr<PtyProcess> process;
+};
+
+TEST_F(SysopWithLocalScreen, ArrowOnTheLocalConsoleGivesFiveMinutes) {
+  Start();
+  ReachSysopMenu();
+  process->line().Send("\x1bOA");
+  process->line().Send("\x1bOA");
+  process->line().Send("\x1bOB");
+  ASSERT_TRUE(LocalStatusShows("78")) << caller().SinceCursor();
+  caller().Send("R");
+  ASSERT_TRUE(CallerWaitsFor("Time Left: " + std::string(kAnsiRed) + "78\r\n")) << caller().SinceCursor();
+  ASSERT_TRUE(CallerWaitsFor("<COMMANDS:")) << caller().SinceCursor();
+  caller().Send("Q");
+  ExpectCleanEnd(process->WaitForExit(kDoorPatienceMs), door, ReadStderr());
+  EXPECT_EQ(door.ReadLines("WCWORK/NODE1/USERINFO.DAT").at(7), "78");
+}
+
+TEST_F(SysopWithLocalScreen, TimeLimitInsideReturnsToTheDoorWhichEndsTheVisit) {
+  Start();
+  ReachSysopMenu();
+  for (int i = 0; i < 15; ++i) process->line().Send("\x1bOB");
+  ASSERT_TRUE(CallerWaitsFor("TIME LIMIT EXCEEDED!\r\n")) << caller().SinceCursor();
+  ASSERT_TRUE(CallerWaitsFor("Time Limit Exceeded...")) << caller().SinceCursor();
+  ExpectCleanEnd(process->WaitForExit(kDoorPatienceMs), door, ReadStderr());
+  EXPECT_EQ(door.ReadLines("WCWORK/NODE1/USERINFO.DAT").size(), 18u);
+}
+
+}  // namespace
+}  // namespace minutary
