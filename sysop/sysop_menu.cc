@@ -1,3 +1,4 @@
+#include "common/text/text_fields.h"
 #include "sysop/sysop_menu.h"
 
 #include <string>
@@ -65,7 +66,7 @@ SysopTool ShowSysopMenu(SysopSession& s) {
     s.allowedKeys = kSysopMenuKeys;
     s.messageLine = kSysopMenuPrompt;
     SysopGetKey(s);
-    switch (UpperKey(s.answer.empty() ? ' ' : s.answer.front())) {
+    switch (UpperAscii(s.answer.empty() ? ' ' : s.answer.front())) {
       case 'R':
       case 'Q': throw SysopLeaveRequest(SysopLeaveReason::kReturnKey);
       case '1': return SysopTool::kListUsers;
