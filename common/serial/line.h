@@ -55,6 +55,10 @@ class Line {
   // CarrierLostEvent: a lost carrier is the kHangUp result, which comes back at once every time.
   // With the port not in use, no extra descriptor and no time-out, it blocks for ever.
   virtual WaitResult WaitForInput(int extraFd, int timeoutMs) = 0;
+
+  // True when the line stands for one device or stream whatever port number OpenPort gets (a line
+  // named on the command line): a remote visit opens it even when the drop file names no port.
+  virtual bool NamesItsOwnDevice() const { return false; }
 };
 
 }  // namespace minutary

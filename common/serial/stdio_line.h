@@ -20,6 +20,8 @@ class StdioLine final : public DescriptorLine {
   explicit StdioLine(int inFd = 0, int outFd = 1);
   ~StdioLine() override;
 
+  bool NamesItsOwnDevice() const override { return true; }
+
  private:
   struct SavedMode {
     int fd;

@@ -87,6 +87,8 @@ void StartRemoteVisit(Visit& visit) {
 
   if (visit.drop.Line(2) != "LOCAL") {
     visit.portNumber = PortNumberFrom(visit.drop.DoorSysLine(1));
+    // A line named on the command line is the caller's whatever DOOR.SYS line 1 says.
+    if (visit.portNumber == 0 && visit.line.NamesItsOwnDevice()) visit.portNumber = 1;
     visit.ansiFlag = AnsiFlagFor(visit.drop.DoorSysLine(20), visit.ansiFlag);
     visit.localDisplayFlag = LocalDisplayFlagFor(visit.config.Line(26), visit.drop.DoorSysLine(6));
     // A port that cannot be opened is reported under its DOS name, not under the drop files.

@@ -21,6 +21,7 @@ class ForwardingLine : public Line {
   void SetCarrierMode(int mode) override { inner_.SetCarrierMode(mode); }
   void DtrControl(int flag) override { inner_.DtrControl(flag); }
   WaitResult WaitForInput(int extraFd, int timeoutMs) override { return inner_.WaitForInput(extraFd, timeoutMs); }
+  bool NamesItsOwnDevice() const override { return inner_.NamesItsOwnDevice(); }
 
  protected:
   Line& inner() { return inner_; }
