@@ -18,11 +18,15 @@ VisitEnd VisitEndAfter(int32_t today, double startSecond, double minutes) {
   return end;
 }
 
-MinutesLeftReading ReadMinutesLeft(const VisitEnd& end, const Clock& clock) {
+float SecondsLeft(const VisitEnd& end, const Clock& clock) {
   ClockReading clockNow = ReadDateAndSeconds(clock);
   float today = static_cast<float>(Date2Julian(clockNow.date));
   float now = static_cast<float>(clockNow.seconds);
-  float s = (end.day - today) * 86400.0f + (end.second - now);
+  return (end.day - today) * 86400.0f + (end.second - now);
+}
+
+MinutesLeftReading ReadMinutesLeft(const VisitEnd& end, const Clock& clock) {
+  const float s = SecondsLeft(end, clock);
   MinutesLeftReading reading;
   reading.text = std::to_string(static_cast<long long>(std::floor(s / 60.0f)));
   reading.timeUp = s <= 5;

@@ -37,6 +37,7 @@ class StdioLine final : public DescriptorLine {
   int inFd_;
   int outFd_;
   std::vector<SavedMode> saved_;
+  std::optional<int> savedOutFlags_;  // the output's file status flags, when Attach changed them
 };
 
 }  // namespace minutary

@@ -1,13 +1,12 @@
 // Typed lines: GetLine from the caller or the local keyboard, GetLocalLine from the local keyboard only.
-#include <poll.h>
 
-#include <cerrno>
 #include <string>
 #include <string_view>
 
 #include "common/console/console.h"
 #include "common/dates/clock.h"
 #include "common/errors/failure.h"
+#include "common/serial/line.h"
 #include "door/terminal/caller_line.h"
 #include "door/terminal/input.h"
 #include "door/terminal/key_reading.h"
@@ -48,14 +47,12 @@ void EchoLocally(Terminal& t, std::string_view bytes) {
   if (t.localDisplayFlag == 1) t.console.Write(bytes);
 }
 
-// Blocks until the local keyboard has a key. False when there is no keyboard.
-bool WaitForLocalKey(const Terminal& t) {
+// Blocks until the local keyboard has a key. False when there is no keyboard. The wait is the
+// line's, so that a stop signal ends it as a hang-up (LineEvent kCarrierLost).
+bool WaitForLocalKey(Terminal& t) {
   const int fd = t.console.KeyboardFd();
   if (fd < 0) return false;
-  pollfd p{fd, POLLIN, 0};
-  while (poll(&p, 1, -1) < 0) {
-    if (errno != EINTR) ThrowFileFailure(errno, "keyboard");
-  }
+  if (t.line.WaitForInput(fd, -1) == WaitResult::kHangUp) throw LineEvent(LineEventReason::kCarrierLost);
   return true;
 }
 
@@ -117,6 +114,8 @@ std::string GetLocalLine(Terminal& t) {
   for (;;) {
     const ConsoleKey key = t.console.ReadKey();
     if (key.IsNone()) {
+      // Nobody is left at the node's keyboard: the local visit ends as a hang-up does.
+      if (t.console.KeyboardLost()) throw LineEvent(LineEventReason::kCarrierLost);
       if (!WaitForLocalKey(t)) return typed;
       continue;
     }

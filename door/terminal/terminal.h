@@ -33,8 +33,18 @@ inline constexpr int kStatusRedrawOnly = 2;
 // Seconds without a key before a caller is thrown out (the message says 5 minutes; the limit is 3).
 inline constexpr double kInactivityLimitSeconds = 180;
 
+struct Terminal;
+
+// Bounds the waits of `t`'s sends (see Line::SetSendWaitLimit) by SendWaitSeconds; the Terminal
+// constructor calls it and the destructor takes the bound back.
+void LimitSendWaits(Terminal& t);
+void UnlimitSendWaits(Terminal& t);
+
 struct Terminal {
-  Terminal(Line& line, LocalConsole& console, Clock& clock) : line(line), console(console), clock(clock) {}
+  Terminal(Line& line, LocalConsole& console, Clock& clock) : line(line), console(console), clock(clock) {
+    LimitSendWaits(*this);
+  }
+  ~Terminal() { UnlimitSendWaits(*this); }
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
