@@ -141,6 +141,9 @@ class LocalConsole {
   virtual ConsoleKey ReadKey() = 0;
   // A descriptor that poll() reports readable while a key waits; -1 when the console has no keyboard.
   virtual int KeyboardFd() const = 0;
+  // True once the keyboard's terminal has gone (hung up, closed, failing): no key will come again
+  // and KeyboardFd is never readable from then on.
+  virtual bool KeyboardLost() const { return false; }
 };
 
 }  // namespace minutary

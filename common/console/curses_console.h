@@ -57,6 +57,7 @@ class CursesConsole : public LocalConsole {
   ConsoleKey ReadKey() override;
   // An epoll descriptor over the terminal's input and the keys already taken from it.
   int KeyboardFd() const override { return epollFd_; }
+  bool KeyboardLost() const override { return keyboardGone_; }
 
  private:
   void ReleaseAll();

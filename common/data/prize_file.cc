@@ -61,6 +61,7 @@ bool PrizeFile::ClearPrize(int64_t number, const PrizeRecord& asRead) {
     if (!SamePrize(DecodePrizeRecord(bytes), asRead)) return false;
     PrizeRecord used = asRead;
     used.prizeUser = FixedText("", kUserNameWidth);
+    used.kind = kPrizeFreeSlot;  // a blank name in a live slot would be a prize nobody can claim
     std::array<uint8_t, kPrizeRecordSize> encoded = EncodePrizeRecord(used);
     std::copy(encoded.begin(), encoded.end(), bytes.begin());
     cleared = true;

@@ -28,8 +28,8 @@ class PrizeFile {
   // to the write so that two programs adding prizes at once never share a slot; returns the slot.
   int64_t AddPrize(const PrizeRecord& prize);
 
-  // The door's clear of a prize it has used up: writes `asRead` (the record as the door read it,
-  // kind changed as the door changed it) back with a blank prize user. When the file's record no
+  // The door's clear of a prize it has used up: writes `asRead` (the record as the door read it)
+  // back with a blank prize user and kind 0, whatever kind `asRead` carries. When the file's record no
   // longer holds the prize the door read (another program deleted or replaced it meanwhile), it is
   // left alone. Returns true when this call cleared it, so a one-time prize can be claimed before
   // it is paid and two visits never pay it twice.

@@ -58,6 +58,16 @@ double SystemClock::MonotonicSeconds() const {
   return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
 }
 
+void SystemClock::Sleep(double seconds) {
+  const double until = MonotonicSeconds() + seconds;
+  for (double left = seconds; left > 0; left = until - MonotonicSeconds()) {
+    struct timespec wait;
+    wait.tv_sec = static_cast<time_t>(left);
+    wait.tv_nsec = static_cast<long>((left - static_cast<double>(wait.tv_sec)) * 1e9);
+    nanosleep(&wait, nullptr);  // a signal cuts it short; the loop sleeps the rest
+  }
+}
+
 FakeClock::FakeClock(std::string date, double secondsSinceMidnight)
     : date_(std::move(date)), seconds_(secondsSinceMidnight) {}
 

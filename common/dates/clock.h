@@ -16,6 +16,8 @@ class Clock {
   virtual std::string TimeText() const;
   // Seconds on a clock that never jumps, for time-outs.
   virtual double MonotonicSeconds() const = 0;
+  // Blocks for `seconds` of the monotonic clock (none when 0 or less), whatever else happens.
+  virtual void Sleep(double seconds) = 0;
 };
 
 // The date and the seconds since midnight of one and the same day.
@@ -34,6 +36,7 @@ class SystemClock : public Clock {
   double SecondsSinceMidnight() const override;
   std::string DateText() const override;
   double MonotonicSeconds() const override;
+  void Sleep(double seconds) override;
 };
 
 // A clock that stands still until a test moves it; moving it past midnight turns the date.
@@ -43,6 +46,10 @@ class FakeClock : public Clock {
   double SecondsSinceMidnight() const override { return seconds_; }
   std::string DateText() const override { return date_; }
   double MonotonicSeconds() const override { return monotonic_; }
+  // Moves the clock on instead of blocking.
+  void Sleep(double seconds) override {
+    if (seconds > 0) Advance(seconds);
+  }
   void Set(std::string date, double secondsSinceMidnight);
   void Advance(double seconds);
 

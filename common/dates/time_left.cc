@@ -23,11 +23,15 @@ VisitEnd VisitEndAfter(int32_t today, double startSecond, double minutes) {
   return VisitEndAt(today, std::floor(startSecond) + minutes * 60);
 }
 
-MinutesLeftReading ReadMinutesLeft(const VisitEnd& end, const Clock& clock) {
+float SecondsLeft(const VisitEnd& end, const Clock& clock) {
   ClockReading clockNow = ReadDateAndSeconds(clock);
   float today = static_cast<float>(Date2Julian(clockNow.date));
   float now = static_cast<float>(clockNow.seconds);
-  float s = (end.day - today) * static_cast<float>(kSecondsPerDay) + (end.second - now);
+  return (end.day - today) * static_cast<float>(kSecondsPerDay) + (end.second - now);
+}
+
+MinutesLeftReading ReadMinutesLeft(const VisitEnd& end, const Clock& clock) {
+  const float s = SecondsLeft(end, clock);
   MinutesLeftReading reading;
   reading.text = std::to_string(static_cast<long long>(std::floor(s / 60.0f)));
   reading.timeUp = s <= 5;

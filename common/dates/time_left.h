@@ -24,6 +24,10 @@ struct MinutesLeftReading {
   bool timeUp = false;  // 5 seconds or less remain
 };
 
+// The seconds until `end` at the clock's present moment (negative once it has passed), in the
+// single precision the minutes left are worked out in.
+float SecondsLeft(const VisitEnd& end, const Clock& clock);
+
 // The caller's whole minutes left at the clock's present moment.
 MinutesLeftReading ReadMinutesLeft(const VisitEnd& end, const Clock& clock);
 

@@ -11,6 +11,7 @@
 
 #include "common/errors/failure.h"
 #include "common/serial/carrier_lost_event.h"
+#include "common/serial/stop_signals.h"
 
 namespace minutary {
 namespace {
@@ -23,6 +24,8 @@ constexpr int kCarrierWatchMs = 250;
 // FlushInput reads away at most this much from a stream that has no tcflush, so that a peer that
 // never stops sending cannot keep it busy.
 constexpr std::size_t kMostDiscarded = 64 * 1024;
+// How long a send waits for room when nobody set a limit: the door's inactivity limit.
+constexpr double kDefaultSendWaitSeconds = 180;
 
 bool IsHangUpError(int err) {
   return err == EIO || err == EPIPE || err == ECONNRESET || err == ENXIO;
@@ -93,16 +96,29 @@ void DescriptorLine::DiscardQueuedInput() {
   }
 }
 
+bool DescriptorLine::StopSeen() {
+  if (!stopped_ && StopRequested(stopFd_)) stopped_ = true;
+  return stopped_;
+}
+
 void DescriptorLine::Pull() {
   if (!inUse_ || hungUp_ || inFd_ < 0) return;
   const std::size_t room = ring_.size() - count_;
-  pollfd p{inFd_, static_cast<short>(room > 0 ? POLLIN : 0), 0};
-  int ready = poll(&p, 1, 0);
+  // The stop descriptor is looked at in the same system call.
+  std::array<pollfd, 2> fds{pollfd{inFd_, static_cast<short>(room > 0 ? POLLIN : 0), 0},
+                            pollfd{stopFd_, POLLIN, 0}};
+  int ready = poll(fds.data(), stopFd_ >= 0 ? 2 : 1, 0);
   if (ready < 0) {
     if (errno == EINTR || errno == EAGAIN) return;
     ThrowFailure(errno);
   }
   if (ready == 0) return;
+  if (stopFd_ >= 0 && (fds[1].revents & POLLIN)) {
+    stopped_ = true;
+    MarkHungUp();
+    return;
+  }
+  pollfd& p = fds[0];
   if (p.revents & POLLIN) {
     // Read into the free stretch after the last kept byte (the ring may wrap; one stretch is enough).
     const std::size_t tail = (head_ + count_) % ring_.size();
@@ -124,7 +140,7 @@ void DescriptorLine::Pull() {
 
 bool DescriptorLine::LostNow() {
   if (!inUse_) return false;
-  if (hungUp_) return true;
+  if (hungUp_ || stopped_) return true;
   std::optional<bool> carrier = CarrierDetect();
   return hungUp_ || (carrier.has_value() && !*carrier);
 }
@@ -155,6 +171,7 @@ int DescriptorLine::ReadChar() {
 void DescriptorLine::SendString(std::string_view bytes) {
   if (!inUse_) return;
   std::size_t sent = 0;
+  std::optional<std::chrono::steady_clock::time_point> deadline;
   while (sent < bytes.size()) {
     if (LostNow() || outFd_ < 0) {
       if (carrierMode_ != kCarrierModeIgnore) throw CarrierLostEvent();
@@ -164,7 +181,12 @@ void DescriptorLine::SendString(std::string_view bytes) {
     if (n > 0) {
       sent += static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EAGAIN) {
-      WaitWritable();
+      if (!deadline) {
+        const double allowed = sendWaitLimit_ ? sendWaitLimit_() : kDefaultSendWaitSeconds;
+        deadline = std::chrono::steady_clock::now() +
+                   std::chrono::milliseconds(static_cast<long long>(std::max(0.0, allowed) * 1000));
+      }
+      WaitWritable(*deadline);
     } else if (n < 0 && IsHangUpError(errno)) {
       MarkHungUp();
     } else if (n < 0 && errno != EINTR) {
@@ -173,26 +195,33 @@ void DescriptorLine::SendString(std::string_view bytes) {
   }
 }
 
-void DescriptorLine::WaitWritable() {
+void DescriptorLine::WaitWritable(std::chrono::steady_clock::time_point deadline) {
   for (;;) {
-    pollfd p{outFd_, POLLOUT, 0};
-    int ready = poll(&p, 1, watchCarrier_ ? kCarrierWatchMs : -1);
+    std::array<pollfd, 2> fds{pollfd{outFd_, POLLOUT, 0}, pollfd{stopFd_, POLLIN, 0}};
+    const nfds_t used = stopFd_ >= 0 ? 2 : 1;
+    int waitMs = RemainingMs(deadline);
+    if (waitMs == 0) {
+      MarkHungUp();  // the caller took nothing for the whole limit: as good as gone
+      return;
+    }
+    if (watchCarrier_) waitMs = std::min(waitMs, kCarrierWatchMs);
+    int ready = poll(fds.data(), used, waitMs);
     if (ready < 0) {
       if (errno == EINTR) continue;
       ThrowFailure(errno);
     }
-    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
       MarkHungUp();
       return;
     }
-    if (p.revents & POLLOUT) return;
-    if (LostNow()) return;
+    if (fds[0].revents & POLLOUT) return;
+    if (StopSeen() || LostNow()) return;
   }
 }
 
 int DescriptorLine::CarrierLost() {
   Pull();
-  return LostNow() ? 1 : 0;
+  return LostNow() || StopSeen() ? 1 : 0;
 }
 
 void DescriptorLine::SetCarrierMode(int mode) {
@@ -212,15 +241,17 @@ WaitResult DescriptorLine::WaitForInput(int extraFd, int timeoutMs) {
   quietUntil_ = {};
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
   for (;;) {
+    if (StopSeen()) return WaitResult::kHangUp;
     if (inUse_) {
       Pull();
       if (LostNow()) return WaitResult::kHangUp;
       if (count_ > 0) return WaitResult::kLineInput;
     }
-    std::array<pollfd, 2> fds{};
+    std::array<pollfd, 3> fds{};
     nfds_t used = 0;
     int lineSlot = -1;
     int extraSlot = -1;
+    if (stopFd_ >= 0) fds[used++] = pollfd{stopFd_, POLLIN, 0};
     if (inUse_ && inFd_ >= 0) {
       lineSlot = static_cast<int>(used);
       fds[used++] = pollfd{inFd_, POLLIN, 0};
@@ -236,6 +267,7 @@ WaitResult DescriptorLine::WaitForInput(int extraFd, int timeoutMs) {
       if (errno == EINTR) continue;
       ThrowFailure(errno);
     }
+    if (StopSeen()) return WaitResult::kHangUp;
     if (lineSlot >= 0 && fds[lineSlot].revents != 0) {
       Pull();
       if (LostNow()) return WaitResult::kHangUp;

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,8 @@ class DescriptorLine : public Line {
   void SetCarrierMode(int mode) final;
   void DtrControl(int flag) final;
   WaitResult WaitForInput(int extraFd, int timeoutMs) final;
+  void WatchStopDescriptor(int fd) final { stopFd_ = fd; }
+  void SetSendWaitLimit(std::function<double()> secondsAllowed) final { sendWaitLimit_ = std::move(secondsAllowed); }
 
   // The bytes kept between the system and ReadChar; more stay queued in the system until read.
   static constexpr std::size_t kReceiveBufferSize = 1024;
@@ -64,8 +67,11 @@ class DescriptorLine : public Line {
   void Pull();
   // True when the port is in use and the far end is gone or the carrier-detect signal is low.
   bool LostNow();
-  // Blocks until `outFd_` can take more bytes or the line is lost.
-  void WaitWritable();
+  // Blocks until `outFd_` can take more bytes, the line is lost or `deadline` passes (then the line
+  // counts as hung up).
+  void WaitWritable(std::chrono::steady_clock::time_point deadline);
+  // True (and remembered) once the stop descriptor is readable.
+  bool StopSeen();
   // Discards what the system has queued for us.
   void DiscardQueuedInput();
   [[noreturn]] void ThrowFailure(int err) const;
@@ -75,6 +81,9 @@ class DescriptorLine : public Line {
   bool hungUp_ = false;
   bool watchCarrier_ = false;
   int carrierMode_ = kCarrierModeSignal;
+  int stopFd_ = -1;
+  bool stopped_ = false;
+  std::function<double()> sendWaitLimit_;
   int inFd_ = -1;
   int outFd_ = -1;
   std::array<unsigned char, kReceiveBufferSize> ring_{};

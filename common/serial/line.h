@@ -3,6 +3,7 @@
 // wait that blocks until there is something to do. Backends: a serial device, the program's own
 // standard input and output, and ScriptedLine for tests; MakeLine chooses one.
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace minutary {
@@ -55,6 +56,18 @@ class Line {
   // CarrierLostEvent: a lost carrier is the kHangUp result, which comes back at once every time.
   // With the port not in use, no extra descriptor and no time-out, it blocks for ever.
   virtual WaitResult WaitForInput(int extraFd, int timeoutMs) = 0;
+
+  // True when the line stands for one device or stream whatever port number OpenPort gets (a line
+  // named on the command line): a remote visit opens it even when the drop file names no port.
+  virtual bool NamesItsOwnDevice() const { return false; }
+
+  // Makes `fd` (a StopSignals descriptor) a hang-up: once it is readable the carrier counts as lost,
+  // every wait returns kHangUp at once (port in use or not) and sends are not sent. -1: none.
+  virtual void WatchStopDescriptor(int /*fd*/) {}
+  // Bounds how long one SendString waits for a caller who takes nothing more (stopped reading, a
+  // stalled link): `secondsAllowed` is asked when a send first has to wait; once that much has
+  // passed without room, the carrier counts as lost. Empty: the line's own limit of 180 seconds.
+  virtual void SetSendWaitLimit(std::function<double()> /*secondsAllowed*/) {}
 };
 
 }  // namespace minutary

@@ -21,6 +21,8 @@ class SerialDeviceLine final : public DescriptorLine {
   explicit SerialDeviceLine(std::string devicePath);
   ~SerialDeviceLine() override;
 
+  bool NamesItsOwnDevice() const override { return fixedPath_.has_value(); }
+
  private:
   void Attach(int port, int handshake) override;
   void Detach() override;

@@ -60,11 +60,19 @@ void StdioLine::RestoreModes() {
 void StdioLine::Attach(int, int) {
   MakeRaw(inFd_);
   MakeRaw(outFd_);
+  // Sends must never block in write(): a caller who stops reading would hold the door for good.
+  // The waits for room are DescriptorLine's, bounded by its send limit.
+  const int flags = fcntl(outFd_, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK) == 0 && fcntl(outFd_, F_SETFL, flags | O_NONBLOCK) == 0) {
+    savedOutFlags_ = flags;
+  }
   Connect(inFd_, outFd_, false);
 }
 
 void StdioLine::Detach() {
   Disconnect();
+  if (savedOutFlags_) fcntl(outFd_, F_SETFL, *savedOutFlags_);  // the host shares the descriptor
+  savedOutFlags_.reset();
   RestoreModes();
 }
 

@@ -20,6 +20,8 @@ class StdioLine final : public DescriptorLine {
   explicit StdioLine(int inFd = 0, int outFd = 1);
   ~StdioLine() override;
 
+  bool NamesItsOwnDevice() const override { return true; }
+
  private:
   struct SavedMode {
     int fd;
@@ -35,6 +37,7 @@ class StdioLine final : public DescriptorLine {
   int inFd_;
   int outFd_;
   std::vector<SavedMode> saved_;
+  std::optional<int> savedOutFlags_;  // the output's file status flags, when Attach changed them
 };
 
 }  // namespace minutary

@@ -24,7 +24,7 @@ void PauseOnLine(Visit& visit, double seconds) {
     const int timeoutMs = ms > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
                                                                : static_cast<int>(std::max(1.0, ms));
     switch (visit.line.WaitForInput(-1, timeoutMs)) {
-      case WaitResult::kHangUp: return;  // a dead line answers at once: waiting on it would spin
+      case WaitResult::kHangUp: visit.clock.Sleep(left); break;  // a dead line answers at once
       case WaitResult::kLineInput: visit.line.FlushInput(); break;
       case WaitResult::kExtraInput:
       case WaitResult::kTimeOut: break;

@@ -6,8 +6,12 @@
 namespace minutary {
 
 std::string FormatPicture(double value, int width, int decimals) {
+  // Halves round up (away from zero), as the board's number pictures always have; printf's
+  // "%.*f" would round an exact half such as 0.25 to the even neighbour.
+  double scale = std::pow(10.0, decimals);
+  double scaled = std::round(std::fabs(value) * scale);
   char digits[64];
-  std::snprintf(digits, sizeof digits, "%.*f", decimals, std::fabs(value));
+  std::snprintf(digits, sizeof digits, "%.*f", decimals, scaled / scale);
   std::string plain = digits;
   size_t point = plain.find('.');
   std::string whole = plain.substr(0, point);

@@ -62,6 +62,9 @@ void FlushCallerInput(Terminal& t) {
 }
 
 void WaitForKeys(Terminal& t, double deadline) {
+  // In a local visit the keyboard is the caller's line: its loss is the carrier's. A remote visit
+  // goes on without the local keyboard.
+  if (t.localModeFlag && t.console.KeyboardLost()) throw LineEvent(LineEventReason::kCarrierLost);
   // One millisecond past the deadline, so that the wake-up finds it passed and need not wait again.
   const double left = std::ceil((deadline - t.clock.MonotonicSeconds()) * 1000.0) + 1;
   const int timeoutMs =

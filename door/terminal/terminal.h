@@ -49,9 +49,18 @@ class SysopSide {
   // take matches no allowed key and is ignored.
   virtual bool TakeSysopKey(ConsoleKey key) = 0;
 };
+struct Terminal;
+
+// Bounds the waits of `t`'s sends (see Line::SetSendWaitLimit) by SendWaitSeconds; the Terminal
+// constructor calls it and the destructor takes the bound back.
+void LimitSendWaits(Terminal& t);
+void UnlimitSendWaits(Terminal& t);
 
 struct Terminal {
-  Terminal(Line& line, LocalConsole& console, Clock& clock) : line(line), console(console), clock(clock) {}
+  Terminal(Line& line, LocalConsole& console, Clock& clock) : line(line), console(console), clock(clock) {
+    LimitSendWaits(*this);
+  }
+  ~Terminal() { UnlimitSendWaits(*this); }
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 

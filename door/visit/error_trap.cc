@@ -44,7 +44,7 @@ void PrintBothSides(Visit& visit, const std::string& text, void (*print)(Termina
 
 void AppendErrorLog(Visit& visit, const TrapReport& report, const std::string& fileName) {
   std::string path = JoinPath(visit.doorDirectory, kErrorLogFileName);
-  int fd = OpenDosFile(path, O_WRONLY | O_APPEND | O_CREAT, kErrorLogFileName);
+  int fd = OpenDosFile(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, kErrorLogFileName);
   // Two nodes failing at once must neither both write the header nor mix their lines.
   while (flock(fd, LOCK_EX) != 0) {
     if (errno != EINTR) {

@@ -126,17 +126,20 @@ void RefreshBulletin(Visit& visit) {
 }
 
 // The caller's new minutes left go back to the host in USERINFO.DAT (remote visits only).
-void HandBackToHost(Visit& visit) {
-  // A colour printer never ends its line, so the closing row stays open for "Click!!" to end.
-  if (visit.graphicMenus) {
-    visit.messageLine = ". . . ";
-    PrintWhite(visit);
-  }
+void WriteBackToHost(Visit& visit) {
   if (visit.IsLocalVisit()) return;
   visit.drop.SetLine(drop_line::kVisitTimeAndDate, LeavingTimeAndDate(visit.clock.TimeText(), visit.clock.DateText()));
   visit.drop.SetLine(drop_line::kMinutesLeft, MinutesLeft(visit));
   visit.currentFileName = kUserInfoFileName;
   WriteBackUserInfo(visit.drop, visit.nodeDirectory);
+}
+
+void ShowHandBack(Visit& visit) {
+  // A colour printer never ends its line, so the closing row stays open for "Click!!" to end.
+  if (visit.graphicMenus) {
+    visit.messageLine = ". . . ";
+    PrintWhite(visit);
+  }
 }
 
 }  // namespace
@@ -159,6 +162,8 @@ void LeaveDoor(Visit& visit) {
   visit.userRecord.lastOnDate = visit.clock.DateText();
   WriteCallerRecord(visit);
   GrantLeavingLoan(visit);
+  // The time goes back to the host before the bulletin, whose failure must not keep it.
+  WriteBackToHost(visit);
 
   NewScreen(visit);
   visit.outputState = OutputState::kPrompt;
@@ -167,7 +172,7 @@ void LeaveDoor(Visit& visit) {
   visit.userDatabase.reset();
 
   ShowClosingRow(visit);
-  HandBackToHost(visit);
+  ShowHandBack(visit);
   ShowReturningScreen(visit);
   ClearLocalStatusRows(visit.console);
   ProgramEnd(visit, kExitVisitDone);

@@ -88,8 +88,11 @@ void StartRemoteVisit(Visit& visit) {
 
   if (visit.drop.Line(drop_line::kLocalCaller) != "LOCAL") {
     visit.portNumber = PortNumberFrom(visit.drop.DoorSysLine(door_sys_line::kComPort));
+    // A line named on the command line is the caller's whatever DOOR.SYS line 1 says.
+    if (visit.portNumber == 0 && visit.line.NamesItsOwnDevice()) visit.portNumber = 1;
     visit.ansiFlag = AnsiFlagFor(visit.drop.DoorSysLine(door_sys_line::kEmulation), visit.ansiFlag);
-    visit.localDisplayFlag = LocalDisplayFlagFor(visit.config.Line(config_line::kLocalScreen), visit.drop.DoorSysLine(door_sys_line::kHostLocalScreen));
+    visit.localDisplayFlag = LocalDisplayFlagFor(visit.config.Line(config_line::kLocalScreen),
+                                                 visit.drop.DoorSysLine(door_sys_line::kHostLocalScreen));
     // A port that cannot be opened is reported under its DOS name, not under the drop files.
     if (visit.portNumber != 0) visit.currentFileName = "COM" + std::to_string(visit.portNumber);
     visit.line.OpenPort(visit.portNumber, visit.interruptLine, 0, 0, 0, FlowControlKind(visit.config.Number(config_line::kFlowControl)));

@@ -14,6 +14,7 @@
 #include "common/serial/com_port.h"
 #include "common/serial/line.h"
 #include "common/serial/make_line.h"
+#include "common/serial/stop_signals.h"
 #include "door/terminal/line_event.h"
 #include "door/visit/admission_hand_over.h"
 #include "door/visit/error_trap.h"
@@ -75,6 +76,8 @@ int RunVisit(Visit& visit) {
 }
 
 int RunDoor(const DoorOptions& options) {
+  // First, so that the curses library finds the stop signals taken and leaves them alone.
+  StopSignals stop;
   ConsoleBackend backend = ChooseConsole(options, DoorHasTerminal());
   std::unique_ptr<LocalConsole> console;
   try {
@@ -84,6 +87,7 @@ int RunDoor(const DoorOptions& options) {
     return kExitFailedRun;
   }
   std::unique_ptr<Line> line = MakeLine(options.line);
+  line->WatchStopDescriptor(stop.fd());  // SIGTERM, SIGINT, SIGQUIT: a hang-up
   SystemClock clock;
   SeededRandom random;
   Visit visit(*line, *console, clock, random, WorkingDirectory(), options.commandTail, ProcessEnvironment());

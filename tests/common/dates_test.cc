@@ -99,6 +99,7 @@ class MidnightClock : public Clock {
   std::string DateText() const override { return Next(dates_); }
   double SecondsSinceMidnight() const override { return Next(seconds_); }
   double MonotonicSeconds() const override { return 0; }
+  void Sleep(double) override {}
 
  private:
   template <typename T>

@@ -59,6 +59,19 @@ TEST(PrizeFile, DoorClearBlanksTheUserOfThePrizeItRead) {
   EXPECT_FALSE(prizes.ClearPrize(slot, asRead));
 }
 
+TEST(PrizeFile, DoorClearFreesTheSlotWhateverKindItIsGiven) {
+  ScratchDirectory dir;
+  PrizeFile prizes = PrizeFile::Open(dir.path());
+  for (int16_t kind : {kPrizeOneTime, kPrizeDaily, kPrizeContestOneTime, kPrizeContestDaily}) {
+    int64_t slot = prizes.AddPrize(Prize("John Smith", 30, kind));
+    EXPECT_TRUE(prizes.ClearPrize(slot, prizes.ReadPrize(slot))) << kind;
+    PrizeRecord cleared = prizes.ReadPrize(slot);
+    EXPECT_EQ(cleared.prizeUser, std::string(25, ' ')) << kind;
+    EXPECT_EQ(cleared.kind, kPrizeFreeSlot) << kind;
+    EXPECT_EQ(prizes.FindFreePrizeSlot(), slot) << kind;
+  }
+}
+
 TEST(PrizeFile, DoorClearLeavesAPrizeThatReplacedTheOneItRead) {
   ScratchDirectory dir;
   PrizeFile door = PrizeFile::Open(dir.path());

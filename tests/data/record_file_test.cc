@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -50,19 +51,19 @@ TEST(RecordFile, PartialRecordIsNotCountedAndTheNextRecordGoesOverIt) {
   RecordFile file = RecordFile::Open(dir.File("F.DAT"), 10, "F.DAT");
   EXPECT_EQ(file.RecordCount(), 2);
   EXPECT_EQ(file.AppendRecord(Filled(10, 9)), 3);
-  EXPECT_EQ(FileBytes(dir.File("F.DAT")), [] {
-    std::vector<uint8_t> expected = Filled(20, 1);
-    expected.resize(30, 9);
-    return expected;
-  }());
+  // Built by filling, not by growing a vector: GCC 12 at -O2 wrongly reports -Warray-bounds on
+  // a resize of a small vector.
+  std::vector<uint8_t> expected = Filled(30, 9);
+  std::fill_n(expected.begin(), 20, uint8_t{1});
+  EXPECT_EQ(FileBytes(dir.File("F.DAT")), expected);
 }
 
 TEST(RecordFile, BeyondTheEndReadsZeroAndRecordZeroIsRefused) {
   ScratchDirectory dir;
   PutFileBytes(dir.File("F.DAT"), Filled(15, 5));
   RecordFile file = RecordFile::Open(dir.File("F.DAT"), 10, "F.DAT");
-  std::vector<uint8_t> partial = Filled(5, 5);
-  partial.resize(10, 0);
+  std::vector<uint8_t> partial = Filled(10, 0);
+  std::fill_n(partial.begin(), 5, uint8_t{5});
   EXPECT_EQ(Read(file, 2), partial);
   EXPECT_EQ(Read(file, 9), Filled(10, 0));
   for (int64_t number : {0, -1}) {

@@ -21,6 +21,9 @@ TEST(FormatPicture, RightAlignedWithCommaGroups) {
       {123456, 7, 0, "123,456"},      {1234567, 7, 0, "%1,234,567"}, {33.3333, 8, 1, "    33.3"},
       {12345.6, 8, 1, "12,345.6"},    {99999.96, 8, 1, "%100,000.0"}, {-5, 7, 0, "     -5"},
       {1234567890, 16, 0, "   1,234,567,890"}, {0.04, 8, 1, "     0.0"},
+      // Exact halves round up, never to the even neighbour.
+      {0.25, 8, 1, "     0.3"},    {58.25, 8, 1, "    58.3"},     {2.5, 7, 0, "      3"},
+      {0.5, 7, 0, "      1"},      {-0.25, 8, 1, "    -0.3"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatPicture(c.value, c.width, c.decimals), c.text) << c.value;
 }

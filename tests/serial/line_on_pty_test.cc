@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -201,6 +202,48 @@ TEST_P(LineOnPty, DroppingDtrEndsTheConnection) {
   EXPECT_EQ(line_->CarrierLost(), 1);
   line_->ClosePort();
   EXPECT_EQ(line_->CarrierLost(), 0);
+}
+
+TEST_P(LineOnPty, ACallerWhoStopsReadingIsLostAfterTheSendLimit) {
+  Open();
+  line_->SetSendWaitLimit([] { return 0.2; });
+  const std::string screenful(4096, 'x');
+  const auto start = std::chrono::steady_clock::now();
+  // Nobody reads the master: the pty fills, and the send gives up at the limit.
+  EXPECT_THROW(
+      for (int i = 0; i < 1000; ++i) line_->SendString(screenful), CarrierLostEvent);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(waited, std::chrono::seconds(5));
+  EXPECT_EQ(line_->CarrierLost(), 1);
+  EXPECT_EQ(line_->WaitForInput(-1, -1), WaitResult::kHangUp);
+}
+
+TEST_P(LineOnPty, AStopSignalIsAHangUpThatWakesEveryWait) {
+  Open();
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  line_->WatchStopDescriptor(ends[0]);
+  EXPECT_EQ(line_->WaitForInput(-1, 0), WaitResult::kTimeOut);
+  EXPECT_EQ(line_->CarrierLost(), 0);
+  // A blocked send and a wait without time-out both end when the descriptor turns readable.
+  std::thread stop([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(write(ends[1], "x", 1), 1);
+  });
+  const std::string screenful(4096, 'x');
+  EXPECT_THROW(
+      for (;;) line_->SendString(screenful), CarrierLostEvent);
+  stop.join();
+  EXPECT_EQ(line_->WaitForInput(-1, -1), WaitResult::kHangUp);
+  EXPECT_EQ(line_->CarrierLost(), 1);
+  // A port given up is still stopped: every wait ends at once.
+  line_->SetCarrierMode(kCarrierModeIgnore);
+  line_->ClosePort();
+  line_->OpenPort(0, 0, 0, 0, 0, 0);
+  EXPECT_EQ(line_->WaitForInput(-1, -1), WaitResult::kHangUp);
+  line_->WatchStopDescriptor(-1);
+  close(ends[0]);
+  close(ends[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LineOnPty, testing::ValuesIn(kBackends),

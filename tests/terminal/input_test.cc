@@ -123,7 +123,7 @@ TEST_F(InputTest, InactivityIsMeasuredAcrossMidnight) {
   EXPECT_LT(Elapsed(), 181.0);
 }
 
-TEST_F(InputTest, GetLineJudgesEachChunkWhole) {
+TEST_F(InputTest, GetLineTakesABurstCharacterByCharacter) {
   struct Case {
     const char* name;
     std::vector<std::string> chunks;
@@ -133,8 +133,10 @@ TEST_F(InputTest, GetLineJudgesEachChunkWhole) {
       {"typing with a backspace", {"1", "2", "\b", "5", "\r"}, "15", "12\b \b5"},
       {"backspace on an empty line sends nothing", {"\b", "a", "\r"}, "A", "a"},
       {"a lone minus is refused", {"-", "7", "\r"}, "7", "7"},
-      {"a minus in a burst is taken", {"-5", "\r"}, "-5", "-5"},
-      {"Enter inside a burst does not end the line", {"12\r", "\r"}, "12\r", "12\r"},
+      {"a minus in a burst is refused too", {"-5", "\r"}, "5", "5"},
+      {"Enter in the same burst ends the line", {"7\r"}, "7", "7"},
+      {"a pasted line with a backspace", {"ab\bc 1-2\r"}, "AC 12", "ab\b \bc 12"},
+      {"a cursor key in a burst is no text", {"1\x1b[A2\x1bOB3\x1b[1;5C4\r"}, "1234", "1234"},
       {"upper-cased answer, echoed as typed", {"joe", " ", "smith", "\r"}, "JOE SMITH", "joe smith"},
       {"control sequences and delete are refused", {"\x1b[A", "\x7f", "\t", "ok", "\r"}, "OK", "ok"},
       {"a tilde is a plain character", {"~", "\r"}, "~", "~"},
@@ -173,6 +175,17 @@ TEST_F(InputTest, TelnetEnterIsOneKey) {
   line.Feed(std::string("\r\0y", 3));
   EXPECT_EQ(key(), "\r");
   EXPECT_EQ(key(), "Y");
+}
+
+TEST_F(InputTest, GetLineLeavesWhatFollowsEnterForTheNextRead) {
+  line.FeedLater("12\rq");
+  GetLine(t);
+  EXPECT_EQ(t.answer, "12");
+  EXPECT_EQ(line.output(), "12");
+  t.allowedKeys.clear();
+  t.outputState = OutputState::kPrompt;
+  GetKey(t);
+  EXPECT_EQ(t.answer, "Q");
 }
 
 TEST_F(InputTest, GetLineFlushesEarlierTypingAndEchoesOnBothSides) {

@@ -159,7 +159,7 @@ TEST(LeavingLoan, CallersAlmostOutOfTimeLeaveWithTwoMinutes) {
   }
 }
 
-TEST(LeavingLoan, ThePauseDiscardsWhatTheCallerTypesAndEndsWhenTheLineDrops) {
+TEST(LeavingLoan, ThePauseDiscardsWhatTheCallerTypesAndLastsWhenTheLineDrops) {
   CallerSetUp setUp;
   setUp.secondsLeft = 30;
   setUp.bankBalance = 5;
@@ -174,12 +174,15 @@ TEST(LeavingLoan, ThePauseDiscardsWhatTheCallerTypesAndEndsWhenTheLineDrops) {
     EXPECT_EQ(h.line.chunksToCome(), 0u);
   }
   {
-    // A dead line answers every wait at once: the pause gives up instead of spinning on it.
+    // A dead line answers every wait at once: the pause waits on the clock instead, so that the
+    // host is handed what is left after it, as on a live line.
     LeavingVisit h(setUp);
     h.line.SetCarrier(false);
+    const double start = h.clock.MonotonicSeconds();
     EXPECT_EQ(h.Leave(), kExitVisitDone);
+    EXPECT_EQ(h.clock.MonotonicSeconds() - start, kLoanPauseSeconds);
     EXPECT_EQ(h.StoredCaller().bankBalance, 3);
-    EXPECT_EQ(h.UserInfo().at(7), "3");
+    EXPECT_EQ(h.UserInfo().at(7), "2");
   }
 }
 

@@ -1,0 +1,178 @@
+// Replacing a whole file: permission bits kept, links never followed, writers at once, no leftovers.
+#include "common/files/dos_files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/errors/failure.h"
+
+namespace minutary {
+namespace {
+
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "minutary-files-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  // The names in the directory, sorted.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_))
+      names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  std::string path_;
+};
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void Put(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+TEST(ReplaceFileAtomically, KeepsTheReplacedFilesPermissionBits) {
+  ScratchDirectory dir;
+  for (mode_t mode : {0660, 0600, 0664, 0640}) {
+    Put(dir.File("USERINFO.DAT"), "old");
+    ASSERT_EQ(chmod(dir.File("USERINFO.DAT").c_str(), mode), 0);
+    ReplaceFileAtomically(dir.File("userinfo.dat"), "new", "USERINFO.DAT");
+    EXPECT_EQ(Contents(dir.File("USERINFO.DAT")), "new");
+    EXPECT_EQ(ModeOf(dir.File("USERINFO.DAT")), mode) << std::oct << mode;
+  }
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"USERINFO.DAT"});
+}
+
+TEST(ReplaceFileAtomically, NeverWritesThroughALinkPlantedAtAName) {
+  ScratchDirectory dir;
+  const std::string victim = dir.File("victim");
+  Put(victim, "precious");
+  Put(dir.File("MINUTARY.BLT"), "old");
+  // The temporary names writers used to take, and the target itself.
+  ASSERT_EQ(symlink(victim.c_str(), dir.File("MINUTARY.BLT.new").c_str()), 0);
+  ASSERT_EQ(symlink(victim.c_str(), dir.File("USERINFO.DAT").c_str()), 0);
+  ReplaceFileAtomically(dir.File("MINUTARY.BLT"), "bulletin", "MINUTARY.BLT");
+  ReplaceFileAtomically(dir.File("USERINFO.DAT"), "drop", "USERINFO.DAT");
+  EXPECT_EQ(Contents(victim), "precious");
+  EXPECT_EQ(Contents(dir.File("MINUTARY.BLT")), "bulletin");
+  struct stat st {};
+  ASSERT_EQ(lstat(dir.File("USERINFO.DAT").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link itself is replaced";
+  EXPECT_EQ(Contents(dir.File("USERINFO.DAT")), "drop");
+}
+
+TEST(AppendToFile, NeverAppendsThroughALink) {
+  ScratchDirectory dir;
+  const std::string victim = dir.File("victim");
+  Put(victim, "precious");
+  ASSERT_EQ(symlink(victim.c_str(), dir.File("MINUTARY.LOG").c_str()), 0);
+  EXPECT_THROW(AppendToFile(dir.File("MINUTARY.LOG"), "line\r\n", "MINUTARY.LOG"), Failure);
+  EXPECT_EQ(Contents(victim), "precious");
+  EXPECT_EQ(AppendToFile(dir.File("ACTIVITY.001"), "one\r\n", "ACTIVITY.001"), 0);
+  EXPECT_EQ(AppendToFile(dir.File("activity.001"), "two\r\n", "ACTIVITY.001"), 5);
+  EXPECT_EQ(Contents(dir.File("ACTIVITY.001")), "one\r\ntwo\r\n");
+}
+
+TEST(ReplaceFileAtomically, WritersAtOnceAllSucceed) {
+  ScratchDirectory dir;
+  const std::string path = dir.File("MINUTARY.BLT");
+  Put(path, "old");
+  constexpr int kWriters = 8;
+  constexpr int kRounds = 200;
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int code = 0;
+      for (int round = 0; round < kRounds && code == 0; ++round) {
+        try {
+          ReplaceFileAtomically(path, std::string(4000, static_cast<char>('a' + w)), "MINUTARY.BLT");
+        } catch (...) {
+          code = 1;
+        }
+      }
+      _exit(code);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer's replacement failed";
+  }
+  const std::string last = Contents(path);
+  ASSERT_EQ(last.size(), 4000u);
+  EXPECT_EQ(last, std::string(4000, last[0])) << "one writer's whole file";
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"MINUTARY.BLT"});
+}
+
+TEST(ReplaceFileAtomically, FailureLeavesTheOldFileAndNoTemporaryFile) {
+  ScratchDirectory dir;
+  const std::string path = dir.File("USERINFO.DAT");
+  Put(path, "old");
+  // A write cut short by the file size limit, as by a full disk.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {10, 10};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int code = 1;
+    try {
+      ReplaceFileAtomically(path, std::string(100, 'x'), "USERINFO.DAT");
+    } catch (const Failure& failure) {
+      code = failure.fileName() == "USERINFO.DAT" ? 0 : 2;
+    } catch (...) {
+      code = 3;
+    }
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no failure, 2: wrong file named, 3: other error";
+  EXPECT_EQ(Contents(path), "old");
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"USERINFO.DAT"});
+
+  // A missing directory is error 76, and nothing is made.
+  try {
+    ReplaceFileAtomically(dir.File("NODE9/USERINFO.DAT"), "x", "USERINFO.DAT");
+    ADD_FAILURE() << "no failure";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.number(), kErrorPathNotFound);
+  }
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"USERINFO.DAT"});
+}
+
+}  // namespace
+}  // namespace minutary

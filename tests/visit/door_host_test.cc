@@ -1,0 +1,149 @@
+// The real door as hosts run it and callers use it from outside: lines named on the command line,
+// hosts that end the door with a signal, callers that stop reading or paste, files that are not
+// what they should be.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/door_fixture.h"
+#include "tests/support/scripted_caller.h"
+#include "tests/support/whole_visit.h"
+
+namespace minutary {
+namespace {
+
+TEST(DoorHost, LineNamedOnTheCommandLineWinsOverTheDropFile) {
+  for (const char* comField : {"", "0", "COM0:", "garbage"}) {
+    SCOPED_TRACE(comField);
+    DoorFixture door;
+    door.SetComPort(comField);
+    ScriptedCaller caller(door);
+    ASSERT_TRUE(caller.WaitFor("Minutary 3.12", 5000)) << caller.Received() << caller.Stderr();
+    caller.HangUp();
+    ExitStatus status = caller.WaitForExit();
+    EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << caller.Stderr();
+  }
+}
+
+TEST(DoorHost, NodesLeavingAtTheSameMomentAllHandTheirTimeBack) {
+  constexpr int kNodes = 12;
+  DoorFixture door;
+  door.SetConfigLine(13, "MINUTARY.BLT");
+  for (int node = 1; node <= kNodes; ++node) {
+    door.UseNode(node);
+    door.SetCallerName("CALLER NUMBER " + std::to_string(node));
+    AddCaller(door);
+  }
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<std::unique_ptr<ScriptedCaller>> callers;
+    for (int node = 1; node <= kNodes; ++node) {
+      door.UseNode(node);
+      door.SetCallerName("CALLER NUMBER " + std::to_string(node));
+      door.SetMinutesLeft(30 + node);
+      DoorRun run = RunAt("14:03:22");
+      run.environment.emplace_back("WCNODEID", std::to_string(node));
+      callers.push_back(std::make_unique<ScriptedCaller>(door, std::move(run)));
+    }
+    for (auto& caller : callers) {
+      std::string why;
+      ASSERT_TRUE(ReachMainMenu(*caller, &why)) << why;
+    }
+    for (auto& caller : callers) caller->Send("Q");
+    for (int node = 1; node <= kNodes; ++node) {
+      ScriptedCaller& caller = *callers[static_cast<size_t>(node - 1)];
+      ExitStatus status = caller.WaitForExit();
+      EXPECT_TRUE(status.exited && status.code == 0) << "node " << node << ": " << status.Describe() << "\n"
+                                                     << caller.Stderr();
+      std::vector<std::string> handedBack =
+          door.ReadLines("WCWORK/NODE" + std::to_string(node) + "/USERINFO.DAT");
+      ASSERT_EQ(handedBack.size(), 18u) << "node " << node << " was not written back";
+      EXPECT_EQ(handedBack[7], std::to_string(30 + node)) << "node " << node;
+    }
+    EXPECT_FALSE(door.FileExists("MINUTARY.ERR")) << door.ReadFile("MINUTARY.ERR");
+  }
+}
+
+// The signs that the visit ended through the exit path: the visit counted, the time handed back.
+void ExpectHandedBack(const DoorFixture& door, const std::string& minutes) {
+  std::vector<std::string> handedBack = door.ReadLines("WCWORK/NODE1/USERINFO.DAT");
+  ASSERT_EQ(handedBack.size(), 18u) << "USERINFO.DAT was not written back";
+  EXPECT_EQ(handedBack[7], minutes);
+  EXPECT_EQ(MasterItem(door, 10).substr(0, 2), " 1") << "the visit was not counted";
+  EXPECT_FALSE(door.FileExists("MINUTARY.ERR")) << door.ReadFile("MINUTARY.ERR");
+}
+
+TEST(DoorHost, StopSignalsAtTheMainMenuSaveAndHandBack) {
+  for (int signal : {SIGTERM, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal));
+    DoorFixture door;
+    door.SetConfigLine(4, "MINUTARY.LOG");
+    AddCaller(door);
+    ScriptedCaller caller(door, RunAt("14:03:22"));
+    std::string why;
+    ASSERT_TRUE(ReachMainMenu(caller, &why)) << why;
+    caller.process().Signal(signal);
+    ExitStatus status = caller.WaitForExit();
+    EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << caller.Stderr();
+    ExpectHandedBack(door, "73");
+    EXPECT_NE(door.ReadFile("MINUTARY.LOG").find("exited Minutary at 14:03:22 with 73 mins."),
+              std::string::npos)
+        << door.ReadFile("MINUTARY.LOG");
+  }
+}
+
+TEST(DoorHost, ACallerWhoStopsReadingDoesNotHoldTheNode) {
+  DoorFixture door;
+  AddCaller(door);
+  ScriptedCaller caller(door, RunAt("14:03:22"));
+  std::string why;
+  ASSERT_TRUE(ReachMainMenu(caller, &why)) << why;
+  // Keys that each redraw the menu, and nobody reads: the door's sends fill the terminal and wait.
+  caller.Send(std::string(200, '1'));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // time to fill the terminal
+  const auto before = std::chrono::steady_clock::now();
+  // The host gives up on the node; the blocked send must notice.
+  caller.process().Signal(SIGTERM);
+  ExitStatus status = caller.WaitForExit(10000);
+  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << caller.Stderr();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+  ExpectHandedBack(door, "73");
+}
+
+TEST(DoorHost, ALostLocalTerminalEndsALocalVisit) {
+  DoorFixture door;
+  LocalScreenDoor local(door);
+  ASSERT_TRUE(local.WaitForText("ENTER YOUR FULL NAME (First and Last) >")) << local.ScreenText();
+  const auto before = std::chrono::steady_clock::now();
+  local.process().line().Close();
+  ExitStatus status = local.WaitForExit(5000);
+  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << local.Stderr();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+  EXPECT_FALSE(door.FileExists("MINUTARY.ERR"));
+}
+
+TEST(DoorHost, ALostLocalTerminalAtTheMainMenuSavesTheLocalCaller) {
+  DoorFixture door;
+  door.SetConfigLine(4, "MINUTARY.LOG");
+  LocalScreenDoor local(door);
+  ASSERT_TRUE(local.WaitForText("ENTER YOUR FULL NAME (First and Last) >")) << local.ScreenText();
+  local.Type("\r");
+  ASSERT_TRUE(local.WaitForText("Your name is not in the database")) << local.ScreenText();
+  local.Type("Y");
+  for (int i = 0; i < 20 && !local.WaitForText("<COMMANDS:", 250); ++i) local.Type(" ");
+  ASSERT_TRUE(local.WaitForText("<COMMANDS:")) << local.ScreenText();
+  local.process().line().Close();
+  ExitStatus status = local.WaitForExit(5000);
+  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << local.Stderr();
+  EXPECT_EQ(MasterItem(door, 10).substr(0, 2), " 1") << "the visit was not counted";
+  EXPECT_FALSE(door.FileExists("MINUTARY.ERR"));
+}
+
+}  // namespace
+}  // namespace minutary
