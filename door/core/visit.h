@@ -13,6 +13,7 @@
 #include "door/config/door_config.h"
 #include "door/config/drop_files.h"
 #include "door/config/permissions.h"
+#include "door/core/byte_bank_state.h"
 #include "door/terminal/terminal.h"
 #include "door/core/random.h"
 
@@ -74,6 +75,8 @@ struct Visit : Terminal {
   std::optional<UserDatabase> userDatabase;  // TIME.DAT, open for the whole visit
   std::optional<MasterFile> masterFile;      // MUMASTER.DAT, open for the whole visit
   std::string logFileName;                   // the visit log's path, appended to while loggingFlag is 1
+
+  ByteBankState byteBank;  // the Byte/Download bank's host values and host files
 
   bool IsLocalVisit() const { return visitMode == kLocalVisitMode; }
   // The BBS's name, configuration line 1.
