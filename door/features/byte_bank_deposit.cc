@@ -36,9 +36,9 @@ void ByteBankDeposit(Visit& visit) {
 
   ByteBankMove move;
   if (AskYes(visit, "Would you like to deposit downloads? (Y/n)")) {
-    const int16_t maximum =
-        OfferedMaximum(host.filesPerDay - host.today.files, limits.maxBankedDownloads - record.bankedDownloads,
-                       record.bankedDownloads, record.downloadsWithdrawnToday);
+    const int16_t maximum = OfferedMaximum(host.filesPerDay - host.today.files,
+                                           limits.maxBankedDownloads - record.bankedDownloads,
+                                           record.bankedDownloads, record.downloadsWithdrawnToday);
     move.downloads = AskAmount(visit, kMaxDeposit, maximum, kOverDeposit, " downloads.");
   }
   PrintByteBankSeparator(visit);

@@ -17,7 +17,8 @@ constexpr int kMasterBankedDownloads = 18;
 constexpr int kMasterBankedKilobytes = 19;
 
 constexpr const char* kMismatchLocal = "Data Mismatch ERROR!!! userfile not updated";
-constexpr const char* kMismatchCaller = "Your download counters at the BBS could not be updated. Nothing was changed.";
+constexpr const char* kMismatchCaller =
+    "Your download counters at the BBS could not be updated. Nothing was changed.";
 
 void ShowMismatch(Visit& visit) {
   // For the sysop only: the host's user file does not match the drop files.
@@ -28,7 +29,9 @@ void ShowMismatch(Visit& visit) {
   PressAnyKey(visit);
 }
 
-int16_t Moved(int16_t value, int16_t by) { return ToInt16(static_cast<double>(value) + by); }
+int16_t Moved(int16_t value, int16_t by) {
+  return ToInt16(static_cast<double>(value) + by);
+}
 
 }  // namespace
 
@@ -36,8 +39,9 @@ HostCaller HostCallerOf(const Visit& visit) {
   HostCaller caller;
   caller.name = visit.callerName;
   caller.securityLevel = visit.drop.Line(drop_line::kSecurityLevel);
-  caller.userRecord =
-      static_cast<int64_t>(RoundHalfEven(ParseNumber(visit.drop.DoorSysLine(door_sys_line::kHostUserRecord)))) + 1;
+  caller.userRecord = static_cast<int64_t>(RoundHalfEven(
+                          ParseNumber(visit.drop.DoorSysLine(door_sys_line::kHostUserRecord)))) +
+                      1;
   return caller;
 }
 
@@ -70,8 +74,10 @@ bool MoveBytes(Visit& visit, ByteBankMove move) {
   UserRecord& record = visit.userRecord;
   record.bankedDownloads = Moved(record.bankedDownloads, move.downloads);
   record.bankedKilobytes = Moved(record.bankedKilobytes, move.kilobytes);
-  record.downloadsWithdrawnToday = Moved(record.downloadsWithdrawnToday, static_cast<int16_t>(-move.downloads));
-  record.kilobytesWithdrawnToday = Moved(record.kilobytesWithdrawnToday, static_cast<int16_t>(-move.kilobytes));
+  record.downloadsWithdrawnToday =
+      Moved(record.downloadsWithdrawnToday, static_cast<int16_t>(-move.downloads));
+  record.kilobytesWithdrawnToday =
+      Moved(record.kilobytesWithdrawnToday, static_cast<int16_t>(-move.kilobytes));
   SaveCallerRecord(visit);
 
   if (move.downloads > 0 || move.kilobytes > 0) {

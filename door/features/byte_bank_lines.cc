@@ -16,7 +16,8 @@ void PrintByteBankSeparator(Visit& visit) {
   PrintColouredLine(visit, std::string(40, cp437::kSingleHorizontal), PrintYellow);
 }
 
-void PrintFigureLine(Visit& visit, const std::string& label, const std::string& number, const std::string& tail) {
+void PrintFigureLine(Visit& visit, const std::string& label, const std::string& number,
+                     const std::string& tail) {
   PrintPiece(visit, label, PrintRed);
   PrintPiece(visit, number, PrintYellow);
   PrintPiece(visit, tail, PrintRed);

@@ -11,7 +11,8 @@ namespace minutary {
 void PrintByteBankSeparator(Visit& visit);
 
 // `label` in red, `number` in yellow, `tail` in red, line ended.
-void PrintFigureLine(Visit& visit, const std::string& label, const std::string& number, const std::string& tail);
+void PrintFigureLine(Visit& visit, const std::string& label, const std::string& number,
+                     const std::string& tail);
 
 // `question` in white and a Y, N or Enter key; true for Y only. N and Enter print an empty line.
 bool AskYes(Visit& visit, const std::string& question);

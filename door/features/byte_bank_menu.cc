@@ -15,9 +15,13 @@ namespace {
 constexpr size_t kBannerWidth = 72;
 const std::string kPillar(3, cp437::kFullBlock);
 
-std::string Blanks(size_t n) { return std::string(n, ' '); }
+std::string Blanks(size_t n) {
+  return std::string(n, ' ');
+}
 
-bool LogOffAllowed(const std::string& keys) { return keys.find('G') != std::string::npos; }
+bool LogOffAllowed(const std::string& keys) {
+  return keys.find('G') != std::string::npos;
+}
 
 // A row of pieces that alternate frame (yellow) and text (white), starting with a frame piece.
 void PrintFramedRow(Visit& visit, std::initializer_list<std::string> pieces) {
@@ -52,8 +56,8 @@ void DrawGraphicMenu(Visit& visit, const std::string& keys) {
   PrintPillars(visit, 2);
   PrintFramedRow(visit, {Blanks(6) + kPillar, "[D] Deposit Bytes", " " + kPillar, " [H] <<< HELP >>> ",
                          " " + kPillar, "[W] Withdraw Bytes", " " + kPillar});
-  PrintFramedRow(visit, {Blanks(6) + kPillar + Blanks(5), " or Downloads", kPillar + Blanks(19) + kPillar + Blanks(6),
-                         " or downloads", kPillar});
+  PrintFramedRow(visit, {Blanks(6) + kPillar + Blanks(5), " or Downloads",
+                         kPillar + Blanks(19) + kPillar + Blanks(6), " or downloads", kPillar});
   PrintPillars(visit, 2);
   PrintFramedRow(visit, {Blanks(6) + kPillar, "[R]eturn to Main", Blanks(2) + kPillar,
                          LogOffAllowed(keys) ? " [G] Log off BBS" : Blanks(16), Blanks(3) + kPillar,
