@@ -14,5 +14,9 @@ inline constexpr char kDoubleTeeRight = '\xCC';     // 204
 inline constexpr char kDoubleTeeLeft = '\xB9';      // 185
 inline constexpr char kSingleHorizontal = '\xC4';   // 196
 inline constexpr char kMediumShade = '\xB1';        // 177
+inline constexpr char kFullBlock = '\xDB';          // 219
+inline constexpr char kLowerHalfBlock = '\xDC';     // 220
+inline constexpr char kUpperHalfBlock = '\xDF';     // 223
+inline constexpr char kBlankGlyph = '\xFF';         // 255, a blank that is not a space
 
 }  // namespace minutary::cp437

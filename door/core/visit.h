@@ -14,6 +14,7 @@
 #include "door/config/door_config.h"
 #include "door/config/drop_files.h"
 #include "door/config/permissions.h"
+#include "door/core/byte_bank_state.h"
 #include "door/terminal/terminal.h"
 #include "door/core/random.h"
 #include "door/config/config_lines.h"
@@ -79,6 +80,7 @@ struct Visit : Terminal {
 
   // The door's own --line and --console choice, passed on to the sysop program.
   std::vector<std::string> sysopProgramOptions;
+  ByteBankState byteBank;  // the Byte/Download bank's host values and host files
 
   bool IsLocalVisit() const { return visitMode == kLocalVisitMode; }
   // The BBS's name, configuration line 1.

@@ -1,0 +1,282 @@
+// Whole visits of the real door into the Byte/Download bank, against a host home written into the
+// door directory: deposits and withdrawals with their limits, the host record's counters, the
+// caller's record, the master totals and the visit log; and the host files missing or not the
+// caller's.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/host/host_home.h"
+#include "tests/support/door_fixture.h"
+#include "tests/support/scripted_caller.h"
+#include "tests/support/whole_visit.h"
+
+namespace minutary {
+namespace {
+
+const std::string W(kAnsiWhite);
+const std::string R(kAnsiRed);
+const std::string Y(kAnsiYellow);
+
+// NORMAL may bank 3 files and 2048 kilobytes and take out 5 files and 1024 kilobytes a day.
+constexpr const char* kProfiles =
+    "NORMAL    | bank=Y gamble=Y transfer=Y crosslevel=N ratio=Y sysop=N bytebank=Y | maxwithdraw=60 "
+    "maxbalance=300 maxfiles=3 maxkb=2048 dayfiles=5 daykb=1024\n";
+
+// The host: 10 files and 2048 kilobytes a day for NORMAL; MARY PORTER (DOOR.SYS line 26: 41) at
+// record 42 has downloaded 4 files and 300 kilobytes today.
+HostHome TestHost() {
+  HostHome home;
+  home.userDirectory = "USERS\\";
+  home.conferences = 2;
+  home.levels = {{"NEW", 1, 100}, {"NORMAL", 10, 2048}};
+  home.users = {{41, "JOHN SMITH", 1, 1}, {42, "MARY PORTER", 4, 300}};
+  return home;
+}
+
+HostUser HostRecordOfMary(const DoorFixture& door) {
+  for (const HostUser& user : ReadHostHome(door.homeDir()).users)
+    if (user.record == 42) return user;
+  return {};
+}
+
+struct BankDoor {
+  BankDoor() {
+    door.SetProfiles(kProfiles);
+    door.SetConfigLine(4, "MINUTARY.LOG");
+    WriteHostHome(door.homeDir(), TestHost());
+  }
+  DoorFixture door;
+};
+
+// Waits until the door sleeps (its state in /proc is S): after a line prompt has arrived, that is
+// the door's wait for the line, which starts by discarding whatever was typed before it.
+bool WaitUntilDoorWaits(ScriptedCaller& caller) {
+  const std::string stat = "/proc/" + std::to_string(caller.process().pid()) + "/stat";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDoorPatienceMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream in(stat);
+    std::string line;
+    std::getline(in, line);
+    const size_t name = line.rfind(')');
+    if (name == std::string::npos || name + 2 >= line.size()) return false;
+    if (line[name + 2] == 'S') return true;
+    usleep(200);
+  }
+  return false;
+}
+
+// Types `text` once the door waits for the line, and then Enter apart from it, as a caller does: a
+// line typed in one burst would be taken as one piece, Enter and all.
+void TypeLine(ScriptedCaller& caller, const std::string& text) {
+  ASSERT_TRUE(WaitUntilDoorWaits(caller));
+  caller.Send(text);
+  ASSERT_TRUE(caller.WaitFor(text)) << caller.SinceCursor();
+  caller.Send("\r");
+}
+
+void EnterBank(ScriptedCaller& caller) {
+  std::string why;
+  ASSERT_TRUE(ReachMainMenu(caller, &why)) << why << caller.Stderr();
+  caller.Send("4");
+  ASSERT_TRUE(caller.WaitFor("<COMMANDS: D W H R Q G>")) << caller.SinceCursor();
+}
+
+void LeaveFromBank(ScriptedCaller& caller, const DoorFixture& door) {
+  caller.Send("Q");
+  ExitStatus status = caller.WaitForExit();
+  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << caller.Stderr();
+  EXPECT_FALSE(door.FileExists("MINUTARY.ERR")) << door.ReadFile("MINUTARY.ERR");
+}
+
+std::string Log(const DoorFixture& door) {
+  return door.FileExists("MINUTARY.LOG") ? door.ReadFile("MINUTARY.LOG") : "";
+}
+
+TEST(WholeVisitByteBank, DepositIsLimitedByTheRoomInTheBankAndAskedAgain) {
+  BankDoor bank;
+  AddCaller(bank.door);
+  ScriptedCaller caller(bank.door, RunAt("14:03:22"));
+  EnterBank(caller);
+  caller.Send("D");
+  ASSERT_TRUE(caller.WaitFor(R + "You have downloaded" + Y + " 4" + R + " file(s) today.\r\n" + R +
+                             "You are allowed" + Y + " 10" + R + " files per day.\r\n"))
+      << caller.SinceCursor();
+  ASSERT_TRUE(caller.WaitFor("Would you like to deposit downloads? (Y/n)")) << caller.SinceCursor();
+  caller.Send("Y");
+  // 10 - 4 files are left today, but the bank has room for 3 only.
+  const std::string prompt = R + "Max. Deposit:" + Y + " 3" + R + ">>" + Y;
+  ASSERT_TRUE(caller.WaitFor(prompt)) << caller.SinceCursor();
+  TypeLine(caller, "5");
+  ASSERT_TRUE(
+      caller.WaitFor("\r\n" + R + "Your maximum deposit is" + Y + " 3" + R + " downloads.\r\n" + prompt))
+      << caller.SinceCursor();
+  TypeLine(caller, "2");
+  ASSERT_TRUE(caller.WaitFor("Would you like to deposit kilobytes? (Y/n)")) << caller.SinceCursor();
+  caller.Send("N");
+  ASSERT_TRUE(caller.WaitFor(R + "You have" + Y + " 2" + R + " download(s) in the bank.\r\n" + R +
+                             "You have" + Y + " 0" + R + " kilobytes in the bank.\r\n" + R +
+                             "Your download limit has been decreased for these deposit(s).\r\n"))
+      << caller.SinceCursor();
+  ASSERT_TRUE(caller.WaitFor(PressAnyKeyBytes())) << caller.SinceCursor();
+  caller.Send(" ");
+  ASSERT_TRUE(caller.WaitFor("Your Banked Downloads: 2   Your Banked Kilobytes: 0")) << caller.SinceCursor();
+  ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
+  LeaveFromBank(caller, bank.door);
+
+  EXPECT_EQ(HostRecordOfMary(bank.door), (HostUser{42, "MARY PORTER", 6, 300})) << "exactly the 2 files more";
+  UserRecord record = ReadCaller(bank.door);
+  EXPECT_EQ(record.bankedDownloads, 2);
+  EXPECT_EQ(record.bankedKilobytes, 0);
+  EXPECT_EQ(record.downloadsWithdrawnToday, -2);
+  EXPECT_EQ(record.kilobytesWithdrawnToday, 0);
+  EXPECT_EQ(MasterItem(bank.door, 18), " 2");
+  EXPECT_EQ(MasterItem(bank.door, 19), " 0");
+  EXPECT_NE(Log(bank.door).find("      * MARY PORTER deposited 2 bytes & 0 kilobytes.\r\n"),
+            std::string::npos)
+      << Log(bank.door);
+}
+
+TEST(WholeVisitByteBank, WithdrawalIsLimitedByTheDailyMaximum) {
+  BankDoor bank;
+  AddCaller(bank.door, [](UserRecord& r) {
+    r.bankedDownloads = 8;
+    r.downloadsWithdrawnToday = 3;
+    r.bankedKilobytes = 100;
+  });
+  MasterItem(bank.door, 1);  // the master file exists before the visit; the withdrawal leaves it alone
+  ScriptedCaller caller(bank.door, RunAt("14:03:22"));
+  EnterBank(caller);
+  caller.Send("W");
+  ASSERT_TRUE(caller.WaitFor(R + "The maximum daily download bank withdrawal\r\n" + R + "is" + Y + " 5" + R +
+                             " downloads.\r\n"))
+      << caller.SinceCursor();
+  ASSERT_TRUE(caller.WaitFor("Would you like to withdraw downloads? (Y/n)")) << caller.SinceCursor();
+  caller.Send("Y");
+  // 8 in the bank, but 3 of today's 5 are taken out already.
+  const std::string prompt = R + "Max. Withdrawal:" + Y + " 2" + R + ">>" + Y;
+  ASSERT_TRUE(caller.WaitFor(prompt)) << caller.SinceCursor();
+  TypeLine(caller, "3");
+  ASSERT_TRUE(caller.WaitFor("\r\n" + R + "Your withdrawal is" + Y + " 2" + R + " downloads.\r\n" + prompt))
+      << caller.SinceCursor();
+  TypeLine(caller, "2");
+  ASSERT_TRUE(caller.WaitFor("Would you like to withdraw kilobytes? (Y/n)")) << caller.SinceCursor();
+  caller.Send("Y");
+  ASSERT_TRUE(caller.WaitFor(R + "Max. Withdrawal:" + Y + " 100" + R + ">>" + Y)) << caller.SinceCursor();
+  TypeLine(caller, "500");
+  ASSERT_TRUE(caller.WaitFor(R + "Your maximum withdrawal is" + Y + " 100" + R + " kilobytes.\r\n"))
+      << caller.SinceCursor();
+  TypeLine(caller, "50");
+  ASSERT_TRUE(caller.WaitFor(R + "Your download limit has been increased for these withdrawals(s).\r\n"))
+      << caller.SinceCursor();
+  ASSERT_TRUE(caller.WaitFor(PressAnyKeyBytes())) << caller.SinceCursor();
+  caller.Send(" ");
+  ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
+  LeaveFromBank(caller, bank.door);
+
+  EXPECT_EQ(HostRecordOfMary(bank.door), (HostUser{42, "MARY PORTER", 2, 250}));
+  UserRecord record = ReadCaller(bank.door);
+  EXPECT_EQ(record.bankedDownloads, 6);
+  EXPECT_EQ(record.bankedKilobytes, 50);
+  EXPECT_EQ(record.downloadsWithdrawnToday, 5);
+  EXPECT_EQ(record.kilobytesWithdrawnToday, 50);
+  EXPECT_EQ(MasterItem(bank.door, 18), "");
+  EXPECT_EQ(MasterItem(bank.door, 19), "");
+  EXPECT_NE(Log(bank.door).find("      * MARY PORTER withdrew 2 bytes & 50 kilobytes.\r\n"),
+            std::string::npos)
+      << Log(bank.door);
+}
+
+// N or Enter to both questions: nothing is written anywhere, and the menu comes back at once.
+TEST(WholeVisitByteBank, NoToBothQuestionsWritesNothing) {
+  for (const char* no : {"N", "\r"}) {
+    for (const char* transaction : {"D", "W"}) {
+      SCOPED_TRACE(std::string(transaction) + (no[0] == 'N' ? " N" : " Enter"));
+      BankDoor bank;
+      AddCaller(bank.door, [](UserRecord& r) { r.bankedDownloads = 2; });
+      const std::string hostBefore = bank.door.ReadFile("USERS/ALLUSERS.DAT");
+      ScriptedCaller caller(bank.door, RunAt("14:03:22"));
+      EnterBank(caller);
+      caller.Send(transaction);
+      ASSERT_TRUE(caller.WaitFor("downloads? (Y/n)")) << caller.SinceCursor();
+      caller.Send(no);
+      ASSERT_TRUE(caller.WaitFor("kilobytes? (Y/n)")) << caller.SinceCursor();
+      caller.Send(no);
+      ASSERT_TRUE(caller.WaitFor("<COMMANDS: D W H R Q G>")) << caller.SinceCursor();
+      LeaveFromBank(caller, bank.door);
+      EXPECT_EQ(bank.door.ReadFile("USERS/ALLUSERS.DAT"), hostBefore);
+      UserRecord record = ReadCaller(bank.door);
+      EXPECT_EQ(record.bankedDownloads, 2);
+      EXPECT_EQ(record.downloadsWithdrawnToday, 0);
+      EXPECT_EQ(MasterItem(bank.door, 18), "");
+      EXPECT_EQ(Log(bank.door).find(" bytes &"), std::string::npos) << Log(bank.door);
+    }
+  }
+}
+
+// The host's files are missing: the caller hears that the bank is not available and is back at the
+// main menu; the visit log says why; the door does not end in its error trap.
+TEST(WholeVisitByteBank, MissingHostFileGivesTheMessageAndTheMainMenu) {
+  for (const char* missing : {"SECLEVEL.DAT", "USERS/ALLUSERS.DAT", "MAKEWILD.DAT"}) {
+    SCOPED_TRACE(missing);
+    BankDoor bank;
+    std::filesystem::remove(bank.door.PathOf(missing));
+    AddCaller(bank.door);
+    ScriptedCaller caller(bank.door, RunAt("14:03:22"));
+    std::string why;
+    ASSERT_TRUE(ReachMainMenu(caller, &why)) << why << caller.Stderr();
+    caller.Send("4");
+    ASSERT_TRUE(caller.WaitFor(W + "One Moment Please....\r\n")) << caller.SinceCursor();
+    ASSERT_TRUE(
+        caller.WaitFor(W + "The Byte/Download Bank is not available right now.\r\n" + PressAnyKeyBytes()))
+        << caller.SinceCursor();
+    caller.Send(" ");
+    ASSERT_TRUE(caller.WaitFor("Minutary Main Menu")) << caller.SinceCursor();
+    ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
+    LeaveFromBank(caller, bank.door);
+    const std::string log = Log(bank.door);
+    const std::string file = std::filesystem::path(missing).filename().string();
+    EXPECT_NE(log.find("      * MARY PORTER could not use the Byte/Download Bank: "), std::string::npos)
+        << log;
+    EXPECT_NE(log.find(file), std::string::npos) << log;
+  }
+}
+
+// The host record at the caller's number carries another name: the deposit is refused and nothing
+// changes in the host's file, the caller's record or the master totals.
+TEST(WholeVisitByteBank, HostRecordOfAnotherCallerRefusesTheDeposit) {
+  BankDoor bank;
+  bank.door.SetDoorSysLine(26, "40");  // record 41: JOHN SMITH
+  AddCaller(bank.door);
+  const std::string hostBefore = bank.door.ReadFile("USERS/ALLUSERS.DAT");
+  ScriptedCaller caller(bank.door, RunAt("14:03:22"));
+  EnterBank(caller);
+  caller.Send("D");
+  ASSERT_TRUE(caller.WaitFor("downloads? (Y/n)")) << caller.SinceCursor();
+  caller.Send("Y");
+  ASSERT_TRUE(caller.WaitFor(">>" + Y)) << caller.SinceCursor();
+  TypeLine(caller, "1");
+  ASSERT_TRUE(caller.WaitFor("kilobytes? (Y/n)")) << caller.SinceCursor();
+  caller.Send("N");
+  ASSERT_TRUE(
+      caller.WaitFor(R + "Your download counters at the BBS could not be updated. Nothing was changed.\r\n" +
+                     PressAnyKeyBytes()))
+      << caller.SinceCursor();
+  caller.Send(" ");
+  ASSERT_TRUE(caller.WaitFor("<COMMANDS: D W H R Q G>")) << caller.SinceCursor();
+  LeaveFromBank(caller, bank.door);
+  EXPECT_EQ(bank.door.ReadFile("USERS/ALLUSERS.DAT"), hostBefore);
+  UserRecord record = ReadCaller(bank.door);
+  EXPECT_EQ(record.bankedDownloads, 0);
+  EXPECT_EQ(record.downloadsWithdrawnToday, 0);
+  EXPECT_EQ(MasterItem(bank.door, 18), "");
+  EXPECT_EQ(Log(bank.door).find("deposited"), std::string::npos) << Log(bank.door);
+}
+
+}  // namespace
+}  // namespace minutary
