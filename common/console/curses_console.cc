@@ -294,6 +294,11 @@ void CursesConsole::Resume() {
   Refresh();
 }
 
+ConsoleTerminal CursesConsole::TerminalFds() const {
+  if (outputFile_ == nullptr) return {};
+  return {inputFd_, fileno(static_cast<FILE*>(outputFile_))};
+}
+
 void CursesConsole::TakeKeysFromCurses() {
   if (suspended_ || keyboardGone_) return;
   LocaleScope scope(locale_);

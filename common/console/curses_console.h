@@ -54,6 +54,7 @@ class CursesConsole : public LocalConsole {
   void Refresh() override;
   void Suspend() override;
   void Resume() override;
+  ConsoleTerminal TerminalFds() const override;
   ConsoleKey ReadKey() override;
   // An epoll descriptor over the terminal's input and the keys already taken from it.
   int KeyboardFd() const override { return epollFd_; }

@@ -14,6 +14,7 @@
 #include "door/config/drop_files.h"
 #include "door/config/permissions.h"
 #include "door/terminal/terminal.h"
+#include "door/core/local_screen.h"
 #include "door/core/random.h"
 
 namespace minutary {
@@ -74,6 +75,9 @@ struct Visit : Terminal {
   std::optional<UserDatabase> userDatabase;  // TIME.DAT, open for the whole visit
   std::optional<MasterFile> masterFile;      // MUMASTER.DAT, open for the whole visit
   std::string logFileName;                   // the visit log's path, appended to while loggingFlag is 1
+
+  // The sysop's status rows and keys; start-up makes it the terminal's sysop side.
+  LocalScreen localScreen{*this};
 
   bool IsLocalVisit() const { return visitMode == kLocalVisitMode; }
   // The BBS's name, configuration line 1.
