@@ -2,6 +2,8 @@
 // the sysop sees them on a terminal (read through libvterm), in a remote visit with the caller on a
 // COM port and in a local visit.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <termios.h>
 
 #include <string>
 #include <vector>
@@ -291,6 +293,24 @@ TEST(LocalVisitLocalScreen, LocalEntryLegendAndF2DoesNothing) {
   // The terminal is given back: curses' own screen is left and the cursor shown.
   const std::string& received = local.process().line().Received();
   EXPECT_NE(received.rfind("\x1b[?1049l"), std::string::npos);
+}
+
+TEST(LocalVisitLocalScreen, ASignalThatEndsTheDoorGivesTheTerminalBack) {
+  DoorFixture door;
+  // The door itself, not under faketime, so that the signal reaches it.
+  LocalScreenDoor local(door, LocalDoorRun());
+  ASSERT_TRUE(local.WaitForText("ENTER YOUR FULL NAME (First and Last) >")) << local.ScreenText() << local.Stderr();
+  termios during{};
+  ASSERT_EQ(tcgetattr(local.process().line().masterFd(), &during), 0);
+  EXPECT_FALSE(during.c_lflag & ECHO) << "curses has the terminal";
+  local.process().Signal(SIGTERM);
+  ExitStatus status = local.WaitForExit();
+  EXPECT_EQ(status.signal, SIGTERM) << status.Describe() << door.ReadFile("MINUTARY.ERR");
+  const std::string& received = local.process().line().Received();
+  EXPECT_NE(received.rfind("\x1b[?1049l"), std::string::npos) << "curses' own screen is left";
+  termios after{};
+  ASSERT_EQ(tcgetattr(local.process().line().masterFd(), &after), 0);
+  EXPECT_TRUE((after.c_lflag & (ECHO | ICANON)) == (ECHO | ICANON)) << "the terminal's own mode is back";
 }
 
 }  // namespace
