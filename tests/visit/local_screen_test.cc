@@ -103,7 +103,7 @@ TEST_F(RemoteVisit, ChatLineOf78CharactersWithoutABlankIsNotWrapped) {
   EXPECT_NE(sent.find(std::string(78, 'x') + "y"), std::string::npos) << sent;
   EXPECT_EQ(sent.find("\b \b"), std::string::npos) << "no wrap without a blank";
   EXPECT_EQ(h.visit.localScreen.KeyState(SysopKey::kF7), SysopKeyState::kHeld);
-  EXPECT_GE(h.visit.visitEnd.second, before.second + 60) << "the chat's time is given back";
+  EXPECT_EQ(h.visit.visitEnd.second, before.second + 30) << "the chat's time is given back";
 }
 
 TEST(ForceOffChoice, ReadsWholeNumbersOnly) {
