@@ -94,6 +94,12 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+// The descriptors of the terminal a console draws on; -1 when it has none.
+struct ConsoleTerminal {
+  int input = -1;
+  int output = -1;
+};
+
 // Rows and columns count from 1, as on the PC. A row, column, window or colour out of range is a fault
 // in the caller and throws Failure (Illegal Function Call), as the PC's BASIC did.
 class LocalConsole {
@@ -136,6 +142,9 @@ class LocalConsole {
   // Gives the terminal back (before a shell or another program runs on it) and takes it again after.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
+
+  // The terminal that a program run meanwhile (between Suspend and Resume) is to use; none by default.
+  virtual ConsoleTerminal TerminalFds() const { return {}; }
 
   // Reads one key without waiting; none when no key is there. Keys typed while nobody reads wait.
   virtual ConsoleKey ReadKey() = 0;

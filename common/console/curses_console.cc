@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <cstdio>
 #include <string>
 
+#include "common/console/signal_restore.h"
+#include "common/console/small_terminal_notice.h"
 #include "common/console/terminfo_check.h"
 #include "common/errors/failure.h"
 #include "common/text/cp437.h"
@@ -103,6 +106,11 @@ CursesConsole::CursesConsole(const CursesConsoleOptions& options) {
     if (!TerminfoKnows(type, outputCopy)) {
       throw Failure(kErrorIllegalFunctionCall, "", "local console: no terminfo entry for the terminal");
     }
+    termios found{};
+    if (tcgetattr(outputCopy, &found) == 0) {
+      ArmSignalRestore(outputCopy, found, "");
+      signalRestoreArmed_ = true;
+    }
     curses_ = newterm(type, static_cast<FILE*>(outputFile_), static_cast<FILE*>(inputFile_));
     if (curses_ == nullptr) {
       throw Failure(kErrorIllegalFunctionCall, "", "local console: curses cannot drive this terminal");
@@ -133,7 +141,9 @@ CursesConsole::CursesConsole(const CursesConsoleOptions& options) {
       event.data.fd = fd;
       if (epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &event) != 0) ThrowFileFailure(errno, "epoll");
     }
+    if (signalRestoreArmed_) SetSignalRestoreLeave(CursesLeaveSequence());
     Paint();
+    TellIfTooSmall();
   } catch (...) {
     ReleaseAll();
     throw;
@@ -145,6 +155,8 @@ CursesConsole::~CursesConsole() {
 }
 
 void CursesConsole::ReleaseAll() {
+  if (signalRestoreArmed_) DisarmSignalRestore();
+  signalRestoreArmed_ = false;
   if (curses_ != nullptr) {
     LocaleScope scope(locale_);
     set_term(curses_);
@@ -213,7 +225,37 @@ void CursesConsole::Paint() {
     cursorState_ = wanted;
   }
   if (inside) wmove(stdscr, cursorRow, cursorColumn);
+  PaintSmallNotice();
   wrefresh(stdscr);
+}
+
+// Called with the console's locale in force.
+void CursesConsole::PaintSmallNotice() {
+  if (!smallNoticeShown_) return;
+  const int rows = getmaxy(stdscr);
+  const int columns = getmaxx(stdscr);
+  if (rows < 1 || columns < 1) return;
+  std::string notice = SmallTerminalNotice(rows, columns);
+  notice.resize(static_cast<size_t>(columns), ' ');
+  int y = 0;
+  int x = 0;
+  getyx(stdscr, y, x);
+  wattr_on(stdscr, A_REVERSE, nullptr);
+  // The last cell is left out: writing it would scroll a window that does not scroll.
+  mvwaddnstr(stdscr, rows - 1, 0, notice.c_str(), columns - 1);
+  wattr_off(stdscr, A_REVERSE, nullptr);
+  wmove(stdscr, y, x);
+}
+
+void CursesConsole::TellIfTooSmall() {
+  if (toldTooSmall_ || suspended_ || curses_ == nullptr) return;
+  {
+    LocaleScope scope(locale_);
+    if (!TerminalTooSmall(getmaxy(stdscr), getmaxx(stdscr))) return;
+  }
+  toldTooSmall_ = true;
+  smallNoticeShown_ = true;
+  Paint();
 }
 
 void CursesConsole::SetColour(int foreground, int background) {
@@ -281,6 +323,7 @@ void CursesConsole::Suspend() {
   def_prog_mode();
   endwin();
   suspended_ = true;
+  SetSignalRestoreSuspended(true);
 }
 
 void CursesConsole::Resume() {
@@ -291,7 +334,13 @@ void CursesConsole::Resume() {
     keypad(stdscr, TRUE);
   }
   suspended_ = false;
+  SetSignalRestoreSuspended(false);
   Refresh();
+}
+
+ConsoleTerminal CursesConsole::TerminalFds() const {
+  if (outputFile_ == nullptr) return {};
+  return {inputFd_, fileno(static_cast<FILE*>(outputFile_))};
 }
 
 void CursesConsole::TakeKeysFromCurses() {
@@ -311,6 +360,7 @@ void CursesConsole::TakeKeysFromCurses() {
       clearok(curscr, TRUE);
       screen_.MarkAllChanged();
       Paint();
+      TellIfTooSmall();
       continue;
     }
     rawKeys_.push_back(CursesKey{status == KEY_CODE_YES, static_cast<unsigned>(character)});
@@ -340,6 +390,14 @@ ConsoleKey CursesConsole::ReadKey() {
     return ConsoleKey::None();
   }
   const ConsoleKey key = TakeConsoleKey(rawKeys_);
+  if (smallNoticeShown_) {
+    // The key that hides the notice is the sysop's answer to it, not a key for the program.
+    smallNoticeShown_ = false;
+    screen_.MarkAllChanged();
+    Paint();
+    KeepPendingSignal();
+    return ConsoleKey::None();
+  }
   // Curses may hold bytes that the terminal no longer reports; take them, so that the keyboard
   // descriptor is readable exactly while a key waits.
   if (rawKeys_.empty()) TakeKeysFromCurses();

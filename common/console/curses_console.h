@@ -54,6 +54,7 @@ class CursesConsole : public LocalConsole {
   void Refresh() override;
   void Suspend() override;
   void Resume() override;
+  ConsoleTerminal TerminalFds() const override;
   ConsoleKey ReadKey() override;
   // An epoll descriptor over the terminal's input and the keys already taken from it.
   int KeyboardFd() const override { return epollFd_; }
@@ -66,6 +67,8 @@ class CursesConsole : public LocalConsole {
   void TakeKeysFromCurses();
   void KeepPendingSignal();
   void ForgetKeyboard();
+  void TellIfTooSmall();
+  void PaintSmallNotice();
 
   CellScreen screen_;
   locale_t locale_ = nullptr;
@@ -86,6 +89,9 @@ class CursesConsole : public LocalConsole {
   bool pendingSignalled_ = false;
   int epollFd_ = -1;
   bool keyboardGone_ = false;
+  bool signalRestoreArmed_ = false;
+  bool toldTooSmall_ = false;     // the sysop has been told once that the terminal is too small
+  bool smallNoticeShown_ = false;  // the notice is on the terminal's last row until a key is pressed
 };
 
 }  // namespace minutary

@@ -63,7 +63,8 @@ void ShowHelpSection(Visit& visit, std::string_view startMarker, std::string_vie
 }
 
 void ShowMainHelp(Visit& visit) {
-  // The sysop's F2 key is held while the help is shown, once the sysop keys exist.
+  // The sysop's F2 key is held while the help is shown.
+  const SysopKeyHold holdF2(visit.localScreen, SysopKey::kF2);
   const std::vector<std::string> lines = ReadHelpFile(visit);
   if (lines.size() >= kHelpHeaderLines) {
     visit.messageLine = lines[kHelpHeaderLines - 1];

@@ -16,6 +16,7 @@
 #include "door/config/permissions.h"
 #include "door/core/byte_bank_state.h"
 #include "door/terminal/terminal.h"
+#include "door/core/local_screen.h"
 #include "door/core/random.h"
 #include "door/config/config_lines.h"
 
@@ -81,6 +82,8 @@ struct Visit : Terminal {
   // The door's own --line and --console choice, passed on to the sysop program.
   std::vector<std::string> sysopProgramOptions;
   ByteBankState byteBank;  // the Byte/Download bank's host values and host files
+  // The sysop's status rows and keys; start-up makes it the terminal's sysop side.
+  LocalScreen localScreen{*this};
 
   bool IsLocalVisit() const { return visitMode == kLocalVisitMode; }
   // The BBS's name, configuration line 1.

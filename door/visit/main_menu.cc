@@ -9,8 +9,10 @@
 #include "door/terminal/time_left.h"
 #include "door/core/goodbye.h"
 #include "door/core/help_sections.h"
+#include "door/core/local_screen.h"
 #include "door/core/pre_menu_checks.h"
 #include "door/core/return_to_bbs.h"
+#include "door/core/sysop_chat.h"
 #include "door/visit/sysop_launch.h"
 #include "door/features/byte_bank.h"
 #include "door/features/gamble_house.h"
@@ -177,10 +179,12 @@ void DrawMainMenu(Visit& visit, const std::string& keys) {
 }
 
 void RunMainMenu(Visit& visit) {
-  for (;;) {
+  // A sysop chat ends at the catch below, whatever screen it interrupted: the menu is drawn afresh.
+  for (;;) try {
     PreMenuChecks(visit);
     NewScreen(visit);
-    // The sysop's chat key is turned on again here once the sysop keys exist.
+    // Every main menu switches the sysop's chat key on again (a chat asked for meanwhile starts now).
+    visit.localScreen.SetKey(SysopKey::kF7, SysopKeyState::kOn);
     const std::string keys = MainMenuKeys(visit);
     visit.allowedKeys = keys;
     DrawMainMenu(visit, keys);
@@ -218,6 +222,7 @@ void RunMainMenu(Visit& visit) {
         default: redraw = true; break;  // a switched-off position ("~") matches no choice
       }
     }
+  } catch (const BackToMainMenu&) {
   }
 }
 

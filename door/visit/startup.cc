@@ -181,6 +181,8 @@ void StartUp(Visit& visit) {
     StartRemoteVisit(visit);
 
   FixVisitEnd(visit);
+  visit.localScreen.ArmKeys();
+  visit.sysopSide = &visit.localScreen;
   visit.programName = kProgramName;
   visit.programVersion = kProgramVersion;
 }

@@ -65,6 +65,8 @@ int RunVisit(Visit& visit, const std::function<void(Visit&)>& steps) {
       TrapReport report = ReportForCurrentException();
       next = [&visit, report] { ErrorTrap(visit, report); };
     }
+    // Every handler above ends the visit: from here on no sysop key may start anything.
+    visit.localScreen.StopKeys();
   }
 }
 

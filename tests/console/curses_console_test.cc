@@ -285,7 +285,16 @@ TEST(CursesConsole, DrawsWhatFitsOnASmallerTerminal) {
   console.Write("last row");
   EXPECT_TRUE(pty.WaitForRow(1, std::string(60, 'a')));
   EXPECT_TRUE(pty.WaitForRow(2, "second"));
+  // The sysop is told on the last row, which comes back with the first key; that key is the
+  // answer to the notice and no key for the program.
+  EXPECT_TRUE(pty.WaitForRow(20, "Terminal is 60 x 20, needs 80 x 25: top left shown. Any key"));
+  pty.Type("x");
+  ASSERT_TRUE(WaitReadable(console.KeyboardFd(), kPatienceMs));
+  EXPECT_TRUE(console.ReadKey().IsNone());
   EXPECT_TRUE(pty.WaitForRow(20, "         last row"));
+  pty.Type("y");
+  ASSERT_TRUE(WaitReadable(console.KeyboardFd(), kPatienceMs));
+  EXPECT_EQ(console.ReadKey(), ConsoleKey::Byte('y'));
   EXPECT_EQ(console.CursorColumn(), 18);
 }
 
