@@ -14,6 +14,7 @@
 #include "door/config/drop_files.h"
 #include "door/config/permissions.h"
 #include "door/terminal/terminal.h"
+#include "door/core/gamble_state.h"
 #include "door/core/random.h"
 
 namespace minutary {
@@ -74,6 +75,8 @@ struct Visit : Terminal {
   std::optional<UserDatabase> userDatabase;  // TIME.DAT, open for the whole visit
   std::optional<MasterFile> masterFile;      // MUMASTER.DAT, open for the whole visit
   std::string logFileName;                   // the visit log's path, appended to while loggingFlag is 1
+
+  GambleState gamble;  // the gambling house's once-per-visit screens
 
   bool IsLocalVisit() const { return visitMode == kLocalVisitMode; }
   // The BBS's name, configuration line 1.
