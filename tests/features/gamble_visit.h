@@ -53,6 +53,11 @@ class GambleVisit {
     steps_.push_back({std::string(text), "", false, true});
     return *this;
   }
+  // After `text` has arrived the caller types `keys` and hangs up once `bytes` more bytes have come.
+  GambleVisit& ThenHangUpAfterBytes(std::string_view text, std::string_view keys, size_t bytes) {
+    steps_.push_back({std::string(text), std::string(keys), false, false, bytes});
+    return *this;
+  }
   // Answers every "Press [Any Key]" until the main menu's prompt, as a returning caller meets them.
   GambleVisit& ToMainMenu() { return Then("<COMMANDS: 1 2 3 4", ""); }
 
@@ -91,6 +96,7 @@ class GambleVisit {
     std::string keys;
     bool oneBurst;
     bool hangUp = false;
+    size_t dropAfter = 0;
   };
 
   // Runs when the door waits with nothing to read: the caller types the next key of the step in
@@ -113,6 +119,7 @@ class GambleVisit {
           h.line.SetCarrier(false);
           return;
         }
+        if (step.dropAfter > 0) h.line.DropCarrierAfter(step.dropAfter);
         if (step.oneBurst) {
           h.line.Feed(step.keys);
           return;
