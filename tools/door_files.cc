@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/data/record_file.h"
 #include "common/errors/failure.h"
 #include "common/files/dos_files.h"
 #include "door/config/profile_text.h"
@@ -16,6 +17,7 @@
 #include "door/config/text_format_error.h"
 #include "door/config/trivia_record.h"
 #include "door/config/trivia_text.h"
+#include "door/config/user_trivia.h"
 
 namespace minutary {
 namespace {
@@ -24,7 +26,10 @@ constexpr const char* kUsage =
     "usage: door-files profiles PROFILES.TXT TIME.PRF     make TIME.PRF from profile text\n"
     "       door-files dump-profiles TIME.PRF             show TIME.PRF as profile text\n"
     "       door-files trivia TRIVIA.TXT TRIVIA.DAT       make TRIVIA.DAT from question text\n"
-    "       door-files dump-trivia TRIVIA.DAT             show TRIVIA.DAT as question text\n";
+    "       door-files dump-trivia TRIVIA.DAT             show TRIVIA.DAT as question text\n"
+    "       door-files list-trivia TRIVIA.DAT             list TRIVIA.DAT with its counters\n"
+    "       door-files import-usertriv USERTRIV.DAT TRIVIA.DAT\n"
+    "                                                     add the callers' questions that fit\n";
 
 void WriteOut(std::string_view text) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
@@ -77,6 +82,50 @@ int DumpTrivia(const std::string& file) {
   return 0;
 }
 
+std::string TrimmedField(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
+}
+
+// One line per question: its number, the counters, the per cent missed and the question.
+int ListTrivia(const std::string& file) {
+  std::vector<TriviaQuestion> questions = DecodeTriviaQuestions(ReadWholeFile(file, file));
+  std::string text = "    #  right  wrong missed  question\n";
+  long long right = 0, wrong = 0;
+  char row[64];
+  for (size_t i = 0; i < questions.size(); ++i) {
+    const TriviaQuestion& q = questions[i];
+    const long long asked = static_cast<long long>(q.timesRight) + q.timesWrong;
+    right += q.timesRight;
+    wrong += q.timesWrong;
+    if (asked > 0)
+      std::snprintf(row, sizeof row, "%5zu %6d %6d %5lld%%  ", i + 1, q.timesRight, q.timesWrong,
+                    100LL * q.timesWrong / asked);
+    else
+      std::snprintf(row, sizeof row, "%5zu %6d %6d     -   ", i + 1, q.timesRight, q.timesWrong);
+    text += row + TrimmedField(q.question) + "\n";
+  }
+  text += "# " + std::to_string(questions.size()) + " questions, answered right " + std::to_string(right) +
+          " times and wrong " + std::to_string(wrong) + " times\n";
+  WriteOut(text);
+  return 0;
+}
+
+// Appends the proposed questions that fit TRIVIA.DAT and lists the ones refused. The questions go in
+// as new records after the last whole one, so doors playing meanwhile keep their counters.
+int ImportUserTrivia(const std::string& source, const std::string& output) {
+  UserTriviaImport checked = CheckUserTrivia(ReadTextLines(source, source));
+  RecordFile trivia = RecordFile::Open(output, kTriviaRecordSize, output);
+  for (const TriviaQuestion& question : checked.accepted) trivia.AppendRecord(EncodeTriviaQuestion(question));
+  std::string text = std::to_string(checked.accepted.size()) + " questions added to " + output + ", " +
+                     std::to_string(checked.refused.size()) + " refused\n";
+  for (const RefusedUserTrivia& refused : checked.refused)
+    text += "refused: " + source + " line " + std::to_string(refused.firstLine) + " (" + refused.name +
+            "): " + refused.reason + "\n";
+  WriteOut(text);
+  return 0;
+}
+
 int Run(const std::vector<std::string>& args) {
   if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h")) {
     WriteOut(kUsage);
@@ -86,6 +135,8 @@ int Run(const std::vector<std::string>& args) {
   if (args.size() == 3 && args[1] == "dump-profiles") return DumpProfiles(args[2]);
   if (args.size() == 4 && args[1] == "trivia") return MakeTrivia(args[2], args[3]);
   if (args.size() == 3 && args[1] == "dump-trivia") return DumpTrivia(args[2]);
+  if (args.size() == 3 && args[1] == "list-trivia") return ListTrivia(args[2]);
+  if (args.size() == 4 && args[1] == "import-usertriv") return ImportUserTrivia(args[2], args[3]);
   std::fputs(kUsage, stderr);
   return 2;
 }

@@ -1,5 +1,8 @@
 #include "door/core/random.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
 
@@ -11,6 +14,21 @@ int RandomBetween(Random& random, int low, int high) {
   int value = low + static_cast<int>(std::floor(random.Next() * span));
   // A fake value of exactly 1 (or rounding at the top) must not step past the range.
   return value > high ? high : value;
+}
+
+void SeededRandom::Seed(uint32_t seed) {
+  const auto nanoseconds =
+      static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+  std::vector<uint32_t> words = {seed, static_cast<uint32_t>(getpid()), static_cast<uint32_t>(nanoseconds),
+                                 static_cast<uint32_t>(nanoseconds >> 32)};
+  try {
+    std::random_device device;
+    for (int i = 0; i < 8; ++i) words.push_back(device());
+  } catch (const std::exception&) {
+    // No entropy source: the process and the nanoseconds still keep two nodes apart.
+  }
+  std::seed_seq sequence(words.begin(), words.end());
+  engine_.seed(sequence);
 }
 
 double SeededRandom::Next() {

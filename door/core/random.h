@@ -1,6 +1,6 @@
 #pragma once
-// The door's random numbers: one generator per visit, seeded at start-up from the seconds since
-// midnight. Tests give the visit a FakeRandom that hands out chosen values.
+// The door's random numbers: one generator per visit, seeded once at start-up. Tests give the visit a
+// FakeRandom that hands out chosen values.
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -20,10 +20,12 @@ class Random {
 // `low`.
 int RandomBetween(Random& random, int low, int high);
 
-// The real generator.
+// The real generator. Seed mixes the given seed with the system's entropy source, the process and a
+// nanosecond clock: a seed from the time of day alone would give two nodes that start in the same
+// moment the same draws (the same Scratch-N-Win ticket, the same raffle winner).
 class SeededRandom final : public Random {
  public:
-  void Seed(uint32_t seed) override { engine_.seed(seed); }
+  void Seed(uint32_t seed) override;
   double Next() override;
 
  private:

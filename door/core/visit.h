@@ -17,6 +17,7 @@
 #include "door/core/byte_bank_state.h"
 #include "door/terminal/terminal.h"
 #include "door/core/local_screen.h"
+#include "door/core/gamble_state.h"
 #include "door/core/random.h"
 #include "door/config/config_lines.h"
 
@@ -84,6 +85,7 @@ struct Visit : Terminal {
   ByteBankState byteBank;  // the Byte/Download bank's host values and host files
   // The sysop's status rows and keys; start-up makes it the terminal's sysop side.
   LocalScreen localScreen{*this};
+  GambleState gamble;  // the gambling house's once-per-visit screens
 
   bool IsLocalVisit() const { return visitMode == kLocalVisitMode; }
   // The BBS's name, configuration line 1.

@@ -1,8 +1,65 @@
+#include "common/text/text_fields.h"
 #include "door/features/gamble_house.h"
 
-namespace minutary {
+#include "door/core/goodbye.h"
+#include "door/core/pre_menu_checks.h"
+#include "door/core/return_to_bbs.h"
+#include "door/features/gamble_menu.h"
+#include "door/features/scratch_n_win.h"
+#include "door/features/time_raffle.h"
+#include "door/features/trivia_challenge.h"
+#include "door/features/trivia_questions.h"
+#include "door/terminal/input.h"
+#include "door/terminal/key_reading.h"
+#include "door/terminal/output.h"
 
-// Not built yet: back to the main menu.
-Screen RunGambleHouse(Visit&) { return Screen::kMainMenu; }
+namespace minutary {
+namespace {
+
+// The key typed ahead while the menu was drawn, or one read at the command prompt.
+char TakeChoice(Visit& visit, const std::string& keys) {
+  visit.outputState = OutputState::kPrompt;
+  visit.allowedKeys = keys;
+  if (!visit.hotKey.empty()) {
+    visit.answer = UpperAscii(visit.hotKey);
+    visit.hotKey.clear();
+  } else {
+    PrintCommandPrompt(visit);
+    GetKey(visit);
+  }
+  return visit.answer.size() == 1 ? visit.answer[0] : '\0';
+}
+
+}  // namespace
+
+Screen RunGambleHouse(Visit& visit) {
+  // Every game ends back here; only R, D and W lead out of the gambling house.
+  for (;;) {
+    PreMenuChecks(visit);
+    const std::string keys = GambleMenuKeys(visit);
+    // The menu's own keys are the allowed keys while it is drawn, so that a key typed ahead is
+    // never one that is switched off.
+    visit.allowedKeys = keys;
+    DrawGambleMenu(visit, keys);
+    switch (TakeChoice(visit, keys)) {
+      case '1':
+        if (visit.graphicMenus) RunScratchNWin(visit);
+        break;
+      case '2': RunTriviaChallenge(visit); break;
+      case '3': RunTimeRaffle(visit); break;
+      case '4': AddTriviaQuestion(visit); break;
+      case 'G':
+        Goodbye(visit);
+        NewScreen(visit);  // declined: a new screen and the menu again
+        break;
+      case 'H': ShowGambleHelp(visit); break;
+      case 'R': return Screen::kMainMenu;
+      case 'D': return Screen::kDeposit;
+      case 'W': return Screen::kWithdrawal;
+      case 'Q': ReturnToBbs(visit);
+      default: break;  // Enter, or a switched-off position: the menu again
+    }
+  }
+}
 
 }  // namespace minutary

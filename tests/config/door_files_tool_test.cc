@@ -123,5 +123,52 @@ TEST(DoorFilesTool, UnknownCommandShowsUsage) {
   EXPECT_NE(help.out.find("dump-profiles"), std::string::npos) << help.out;
 }
 
+TEST(DoorFilesTool, ImportsTheCallersQuestionsThatFitAndListsTheCounters) {
+  ScratchDirectory scratch;
+  TriviaQuestion existing;
+  existing.question = "Which planet is known as the Red Planet?";
+  existing.answers = {"Venus", "Mars", "Jupiter", "Saturn", "Mercury"};
+  existing.correctAnswer = 2;
+  existing.timesRight = 3;
+  existing.timesWrong = 1;
+  TriviaRecordBytes record = EncodeTriviaQuestion(existing);
+  scratch.Write("TRIVIA.DAT", std::string(record.begin(), record.end()));
+  const std::string tooLong(26, 'X');
+  scratch.Write("USERTRIV.DAT",
+                "MARY PORTER\r\nWHAT IS 22?\r\nONE\r\nZERO\r\nFOUR\r\nTWO\r\nTEN\r\n2\r\n"
+                "JOHN SMITH\r\nWHO?\r\nA\r\n" +
+                    tooLong +
+                    "\r\nC\r\nD\r\nE\r\n1\r\n"
+                    "ANN LEE\r\nWHY?\r\nA\r\nB\r\nC\r\nD\r\nE\r\n7\r\n"
+                    "BOB RAY\r\nWHEN?\r\nA\r\n");
+  ToolRun run = RunTool(scratch, {"import-usertriv", scratch / "USERTRIV.DAT", scratch / "TRIVIA.DAT"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("1 questions added"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("line 9 (JOHN SMITH): answer 2 is 26 characters long; at most 25 fit"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("line 17 (ANN LEE): the correct answer must be 1 to 6, not \"7\""),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("line 25 (BOB RAY): the last question has 3 of its 8 lines"), std::string::npos)
+      << run.out;
+  std::vector<TriviaQuestion> questions = DecodeTriviaQuestions(scratch.Read("TRIVIA.DAT"));
+  ASSERT_EQ(questions.size(), 2u);
+  EXPECT_EQ(questions[0], DecodeTriviaQuestions(std::string(record.begin(), record.end()))[0]);
+  EXPECT_EQ(questions[1].question.substr(0, 12), "WHAT IS 22? ");
+  EXPECT_EQ(questions[1].answers[4].substr(0, 4), "TEN ");
+  EXPECT_EQ(questions[1].correctAnswer, 2);
+  EXPECT_EQ(questions[1].timesRight + questions[1].timesWrong, 0);
+
+  ToolRun list = RunTool(scratch, {"list-trivia", scratch / "TRIVIA.DAT"});
+  ASSERT_EQ(list.status, 0) << list.err;
+  EXPECT_NE(list.out.find("    1      3      1    25%  Which planet is known as the Red Planet?\n"),
+            std::string::npos)
+      << list.out;
+  EXPECT_NE(list.out.find("    2      0      0     -   WHAT IS 22?\n"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("# 2 questions, answered right 3 times and wrong 1 times"), std::string::npos)
+      << list.out;
+}
+
 }  // namespace
 }  // namespace minutary

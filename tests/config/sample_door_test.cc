@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "common/files/dos_files.h"
 #include "door/config/door_config.h"
@@ -82,12 +83,14 @@ TEST_F(SampleDoor, ProfilesAreWholeRecordsWithDistinctNames) {
     EXPECT_TRUE(HasOwnProfile(profiles, level)) << level;
 }
 
-TEST_F(SampleDoor, TriviaHoldsAtLeastThirtySoundQuestions) {
+TEST_F(SampleDoor, TriviaHoldsAtLeastAHundredSoundQuestions) {
   std::string bytes = ScratchDirectory::ReadFile(kSample + "/TRIVIA.DAT");
   EXPECT_EQ(bytes.size() % kTriviaRecordSize, 0u);
   std::vector<TriviaQuestion> questions = DecodeTriviaQuestions(bytes);
-  EXPECT_GE(questions.size(), 30u);
+  EXPECT_GE(questions.size(), 100u);
+  std::set<std::string> seen;
   for (const TriviaQuestion& question : questions) {
+    EXPECT_TRUE(seen.insert(question.question).second) << "asked twice: " << question.question;
     EXPECT_NE(question.question, std::string(70, ' '));
     EXPECT_GE(question.correctAnswer, 1) << question.question;
     EXPECT_LE(question.correctAnswer, 6) << question.question;

@@ -1,0 +1,29 @@
+#include "door/features/gamble_common.h"
+
+#include <stdexcept>
+
+#include "common/text/numbers.h"
+#include "door/terminal/output.h"
+#include "door/terminal/time_left.h"
+
+namespace minutary {
+
+double WholeMinutesLeft(Visit& visit) {
+  return ParseNumber(MinutesLeft(visit));
+}
+
+std::string WinnerName(const Visit& visit) {
+  return visit.callerName.substr(0, kMasterTextLimit);
+}
+
+void PrintPlainLine(Visit& visit, std::string text) {
+  visit.messageLine = std::move(text);
+  PrintLine(visit);
+}
+
+MasterFile& GambleMasterFile(Visit& visit) {
+  if (!visit.masterFile) throw std::logic_error("a game is played but MUMASTER.DAT is not open");
+  return *visit.masterFile;
+}
+
+}  // namespace minutary
