@@ -159,5 +159,15 @@ TEST(DoorHost, AFifoInPlaceOfAnInputFileEndsInTheTrapAtOnce) {
   EXPECT_EQ(log[3], "Last Disk File Used Before Error: MINUTARY.CFG");
 }
 
+TEST(DoorHost, TheTrapsReportReachesStandardError) {
+  DoorFixture door;
+  door.RemoveConfig();
+  ScriptedCaller caller(door);
+  ExitStatus status = caller.WaitForExit();
+  EXPECT_TRUE(status.exited && status.code == 1) << status.Describe();
+  EXPECT_NE(caller.Stderr().find("error 53 (File not found) on MINUTARY.CFG"), std::string::npos)
+      << caller.Stderr();
+}
+
 }  // namespace
 }  // namespace minutary
