@@ -104,11 +104,20 @@ std::string ResolveDosPath(std::string_view path) {
 
 int OpenDosFile(std::string_view path, int flags, const std::string& fileName, int mode) {
   std::string resolved = ResolveDosPath(path);
-  int fd = open(resolved.c_str(), flags | O_CLOEXEC, mode);
-  if (fd >= 0) return fd;
-  int err = errno;
-  if (err == ENOENT && !IsDirectory(Parent(resolved))) throw Failure(kErrorPathNotFound, fileName, resolved);
-  ThrowFileFailure(err, fileName);
+  // O_NONBLOCK, so that a FIFO planted at the name cannot hold the program in open().
+  int fd = open(resolved.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
+  if (fd < 0) {
+    int err = errno;
+    if (err == ENOENT && !IsDirectory(Parent(resolved))) throw Failure(kErrorPathNotFound, fileName, resolved);
+    ThrowFileFailure(err, fileName);
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    throw Failure(kErrorBadFileName, fileName, resolved + " is not a regular file");
+  }
+  if ((flags & O_NONBLOCK) == 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 bool DosFileExists(std::string_view path) { return Exists(ResolveDosPath(path)); }
@@ -118,6 +127,10 @@ std::string ReadWholeFile(std::string_view path, const std::string& fileName) {
   std::string bytes;
   char buffer[65536];
   for (;;) {
+    if (bytes.size() > kMostFileBytes) {
+      close(fd);
+      throw Failure(kErrorOutOfMemory, fileName, "longer than " + std::to_string(kMostFileBytes) + " bytes");
+    }
     ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {

@@ -1,6 +1,7 @@
 #pragma once
 // DOS file names on a case-sensitive file system: a name like TIME.DAT is found in its directory
 // whatever its case, and a file that does not exist yet is made under the upper-case name.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,13 +20,17 @@ std::string JoinPath(std::string_view dir, std::string_view name);
 std::string ResolveDosPath(std::string_view path);
 
 // Opens `path` (resolved as above) with O_CLOEXEC added. A failure throws the error trap's Failure
-// naming `fileName`: a missing directory is error 76, a missing file 53, a refusal 70.
+// naming `fileName`: a missing directory is error 76, a missing file 53, a refusal 70, anything
+// but a regular file (a FIFO, a device, a directory) 64. Opening never blocks.
 int OpenDosFile(std::string_view path, int flags, const std::string& fileName, int mode = 0666);
 
 // True when a file (of any case) exists at `path`.
 bool DosFileExists(std::string_view path);
 
-// All the bytes of the file at `path`.
+// ReadWholeFile's limit: the door's files are a few kilobytes; a file of gigabytes is a mistake.
+inline constexpr std::size_t kMostFileBytes = 16 * 1024 * 1024;
+
+// All the bytes of the file at `path`; error 7 (out of memory) past kMostFileBytes.
 std::string ReadWholeFile(std::string_view path, const std::string& fileName);
 
 // The lines of a text file, ended by CR LF or LF; a Ctrl-Z ends the text, as DOS editors wrote it.

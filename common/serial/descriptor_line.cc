@@ -232,8 +232,8 @@ void DescriptorLine::DtrControl(int flag) {
   if (!inUse_) return;
   if (flag == 0) {
     DropDtr();
-  } else if (!hungUp_) {
-    RaiseDtr();
+  } else {
+    RaiseDtr();  // after a drop too: the modem is ready for the next call
   }
 }
 

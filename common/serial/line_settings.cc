@@ -17,7 +17,8 @@ termios RawLineSettings(const termios& host) {
 
 termios SerialLineSettings(const termios& host, int handshake) {
   termios settings = RawLineSettings(host);
-  settings.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS);
+  // Closing the device must not hang the caller up: only the goodbye drops DTR, on purpose.
+  settings.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS | HUPCL);
   const bool software =
       handshake == kHandshakeXonXoff || (handshake != kHandshakeNone && handshake != kHandshakeRtsCts);
   const bool hardware =

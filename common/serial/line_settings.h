@@ -16,7 +16,7 @@ inline constexpr int kHandshakeRtsCts = 2;
 termios RawLineSettings(const termios& host);
 
 // RawLineSettings plus the handshake: none, XON/XOFF (IXON|IXOFF), RTS/CTS (CRTSCTS), or any other
-// value both.
+// value both; HUPCL is cleared, so that closing the device leaves DTR up.
 termios SerialLineSettings(const termios& host, int handshake);
 
 }  // namespace minutary

@@ -35,6 +35,8 @@ void SerialDeviceLine::Attach(int port, int handshake) {
       ThrowFileFailure(err, path);
     }
     saved_ = host;
+    // What ClosePort gives back, but without HUPCL: the caller goes back to the host on the line.
+    saved_->c_cflag &= ~static_cast<tcflag_t>(HUPCL);
   } else {
     saved_.reset();  // not a terminal: bytes pass as they are, with nothing to set
   }

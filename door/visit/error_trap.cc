@@ -113,6 +113,10 @@ void ErrorTrap(Visit& visit, const TrapReport& report) {
                    PrintLine);
     PrintBothSides(visit, "Last Disk File Used Before Error: " + fileName, PrintLine);
     AppendErrorLog(visit, report, fileName);
+    // The local screen is wiped at exit and hosts log standard error: the program's end writes
+    // this there too.
+    visit.plainMessage = visit.programName + ": error " + std::to_string(report.number) + " (" +
+                         ErrorName(report.number) + ") on " + fileName;
     PrintBothSides(visit, kClosingText, PrintWhite);
     PrintBothSides(visit, "", PrintLine);
   } catch (const std::exception& failure) {

@@ -102,6 +102,25 @@ TEST(AppendToFile, NeverAppendsThroughALink) {
   EXPECT_EQ(Contents(dir.File("ACTIVITY.001")), "one\r\ntwo\r\n");
 }
 
+TEST(ReadWholeFile, RefusesWhatIsNotARegularFileAtOnce) {
+  ScratchDir dir;
+  ASSERT_EQ(mkfifo(dir.File("MINUTARY.CFG").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", dir.File("TIME.PRF").c_str()), 0);
+  ASSERT_EQ(mkdir(dir.File("TIME.HLP").c_str(), 0700), 0);
+  for (const char* name : {"MINUTARY.CFG", "TIME.PRF", "TIME.HLP"}) {
+    SCOPED_TRACE(name);
+    try {
+      ReadWholeFile(dir.File(name), name);
+      ADD_FAILURE() << "read";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.number(), kErrorBadFileName);
+      EXPECT_EQ(failure.fileName(), name);
+    }
+  }
+  Put(dir.File("USERINFO.DAT"), "MARY PORTER\r\n");
+  EXPECT_EQ(ReadTextLines(dir.File("USERINFO.DAT"), "USERINFO.DAT"), std::vector<std::string>{"MARY PORTER"});
+}
+
 TEST(ReplaceFileAtomically, WritersAtOnceAllSucceed) {
   ScratchDirectory dir;
   const std::string path = dir.File("MINUTARY.BLT");

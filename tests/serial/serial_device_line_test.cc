@@ -50,6 +50,23 @@ TEST(SerialDeviceLine, HandshakeKindSetsFlowControl) {
   }
 }
 
+TEST(SerialDeviceLine, ClosingThePortDoesNotHangTheCallerUp) {
+  PtyPair pty(false);
+  // The host's settings hang up on the last close, as a fresh serial port's do.
+  termios host = pty.Settings();
+  host.c_cflag |= HUPCL;
+  host.c_lflag |= ECHO;
+  ASSERT_EQ(tcsetattr(pty.master(), TCSANOW, &host), 0);
+  ASSERT_NE(pty.Settings().c_cflag & HUPCL, 0u);
+  SerialDeviceLine line(pty.slavePath());
+  line.OpenPort(1, 4, 0, 0, 0, 0);
+  EXPECT_EQ(pty.Settings().c_cflag & HUPCL, 0u) << "while the door owns the port";
+  EXPECT_EQ(pty.Settings().c_lflag & ECHO, 0u);
+  line.ClosePort();
+  EXPECT_EQ(pty.Settings().c_cflag & HUPCL, 0u) << "after the door gave it back";
+  EXPECT_NE(pty.Settings().c_lflag & ECHO, 0u) << "the other settings come back";
+}
+
 TEST(SerialDeviceLine, ComPortFollowsTheEnvironment) {
   PtyPair pty(false);
   SerialDeviceLine line(FakeEnvironment({{"MINUTARY_COM2", pty.slavePath()}}));

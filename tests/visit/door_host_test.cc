@@ -3,6 +3,7 @@
 // what they should be.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstring>
@@ -143,6 +144,29 @@ TEST(DoorHost, ALostLocalTerminalAtTheMainMenuSavesTheLocalCaller) {
   EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << local.Stderr();
   EXPECT_EQ(MasterItem(door, 10).substr(0, 2), " 1") << "the visit was not counted";
   EXPECT_FALSE(door.FileExists("MINUTARY.ERR"));
+}
+
+TEST(DoorHost, AFifoInPlaceOfAnInputFileEndsInTheTrapAtOnce) {
+  DoorFixture door;
+  door.RemoveConfig();
+  ASSERT_EQ(mkfifo(door.PathOf("MINUTARY.CFG").c_str(), 0600), 0);
+  ScriptedCaller caller(door);
+  ExitStatus status = caller.WaitForExit(5000);
+  EXPECT_TRUE(status.exited && status.code == 1) << status.Describe() << "\n" << caller.Stderr();
+  std::vector<std::string> log = door.ReadLines("MINUTARY.ERR");
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[2], "Error Name: Bad file name specified");
+  EXPECT_EQ(log[3], "Last Disk File Used Before Error: MINUTARY.CFG");
+}
+
+TEST(DoorHost, TheTrapsReportReachesStandardError) {
+  DoorFixture door;
+  door.RemoveConfig();
+  ScriptedCaller caller(door);
+  ExitStatus status = caller.WaitForExit();
+  EXPECT_TRUE(status.exited && status.code == 1) << status.Describe();
+  EXPECT_NE(caller.Stderr().find("error 53 (File not found) on MINUTARY.CFG"), std::string::npos)
+      << caller.Stderr();
 }
 
 }  // namespace
