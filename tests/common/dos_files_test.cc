@@ -103,7 +103,7 @@ TEST(AppendToFile, NeverAppendsThroughALink) {
 }
 
 TEST(ReadWholeFile, RefusesWhatIsNotARegularFileAtOnce) {
-  ScratchDir dir;
+  ScratchDirectory dir;
   ASSERT_EQ(mkfifo(dir.File("MINUTARY.CFG").c_str(), 0600), 0);
   ASSERT_EQ(symlink("/dev/zero", dir.File("TIME.PRF").c_str()), 0);
   ASSERT_EQ(mkdir(dir.File("TIME.HLP").c_str(), 0700), 0);
