@@ -35,11 +35,10 @@ TEST(RaffleOnEightNodes, NoTicketIsLostFromThePotOrTheTotal) {
     caller->Send("3");
     ASSERT_TRUE(caller->WaitFor("How many tickets do you want? > " + std::string(kAnsiYellow)))
         << caller->Received();
-    // Each key is typed once the last one has come back, so that no two arrive as one burst.
-    for (char key : std::to_string(kTicketsEach)) {
-      caller->Send(std::string(1, key));
-      ASSERT_TRUE(caller->WaitFor(std::string(1, key))) << caller->Received();
-    }
+    // Typed once the door waits for the line (it discards what came before).
+    ASSERT_TRUE(caller->WaitUntilDoorWaits()) << caller->Received();
+    caller->Send(std::to_string(kTicketsEach));
+    ASSERT_TRUE(caller->WaitFor(std::to_string(kTicketsEach))) << caller->Received();
   }
   // Every node draws at the same moment.
   for (auto& caller : callers) caller->Send("\r");

@@ -54,30 +54,8 @@ struct BankDoor {
   DoorFixture door;
 };
 
-// Waits until the door sleeps (its state in /proc is S): after a line prompt has arrived, that is
-// the door's wait for the line, which starts by discarding whatever was typed before it.
-bool WaitUntilDoorWaits(ScriptedCaller& caller) {
-  const std::string stat = "/proc/" + std::to_string(caller.process().pid()) + "/stat";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDoorPatienceMs);
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::ifstream in(stat);
-    std::string line;
-    std::getline(in, line);
-    const size_t name = line.rfind(')');
-    if (name == std::string::npos || name + 2 >= line.size()) return false;
-    if (line[name + 2] == 'S') return true;
-    usleep(200);
-  }
-  return false;
-}
-
-// Types `text` once the door waits for the line, and then Enter apart from it, as a caller does: a
-// line typed in one burst would be taken as one piece, Enter and all.
 void TypeLine(ScriptedCaller& caller, const std::string& text) {
-  ASSERT_TRUE(WaitUntilDoorWaits(caller));
-  caller.Send(text);
-  ASSERT_TRUE(caller.WaitFor(text)) << caller.SinceCursor();
-  caller.Send("\r");
+  ASSERT_TRUE(caller.TypeLine(text)) << caller.SinceCursor();
 }
 
 void EnterBank(ScriptedCaller& caller) {

@@ -1,5 +1,7 @@
 #include "tests/support/scripted_caller.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -59,6 +61,29 @@ ScriptedCaller::ScriptedCaller(const DoorFixture& door, DoorRun run)
 
 std::string ScriptedCaller::Stderr() const {
   return ReadWhole(stderrPath_);
+}
+
+bool ScriptedCaller::WaitUntilDoorWaits(int timeoutMs) {
+  const std::string stat = "/proc/" + std::to_string(process_->pid()) + "/stat";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream in(stat);
+    std::string line;
+    std::getline(in, line);
+    const size_t name = line.rfind(')');
+    if (name == std::string::npos || name + 2 >= line.size()) return false;
+    if (line[name + 2] == 'S') return true;
+    usleep(200);
+  }
+  return false;
+}
+
+bool ScriptedCaller::TypeLine(std::string_view text) {
+  if (!WaitUntilDoorWaits()) return false;
+  Send(text);
+  if (!WaitFor(text)) return false;
+  Send("\r");
+  return true;
 }
 
 LocalScreenDoor::LocalScreenDoor(const DoorFixture& door, DoorRun run)

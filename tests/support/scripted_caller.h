@@ -77,6 +77,13 @@ class ScriptedCaller {
   // What the door wrote on its standard error (kept apart from the caller's line).
   std::string Stderr() const;
 
+  // Waits until the door sleeps (its state in /proc is S): after a line prompt has arrived, that is
+  // the door's wait for the line, which starts by discarding whatever was typed before it.
+  bool WaitUntilDoorWaits(int timeoutMs = kDoorPatienceMs);
+  // Types `text` once the door waits for the line, and Enter once the text has come back, as a
+  // caller does; false when the door never waits or never echoes.
+  bool TypeLine(std::string_view text);
+
   PtyProcess& process() { return *process_; }
 
  private:
