@@ -4,6 +4,7 @@
 
 #include "common/text/numbers.h"
 #include "door/terminal/output.h"
+#include "door/terminal/print_helpers.h"
 #include "door/terminal/time_left.h"
 
 namespace minutary {
@@ -14,11 +15,6 @@ double WholeMinutesLeft(Visit& visit) {
 
 std::string WinnerName(const Visit& visit) {
   return visit.callerName.substr(0, kMasterTextLimit);
-}
-
-void PrintPlainLine(Visit& visit, std::string text) {
-  visit.messageLine = std::move(text);
-  PrintLine(visit);
 }
 
 MasterFile& GambleMasterFile(Visit& visit) {

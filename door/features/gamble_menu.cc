@@ -62,27 +62,27 @@ void DrawGraphicMenu(Visit& visit, const std::string& keys) {
   PrintPiece(visit, "                              $$", PrintGreen);
   PrintPiece(visit, " Gambling Menu ", PrintWhite);
   PrintColouredLine(visit, "$$", PrintGreen);
-  PrintPlainLine(visit, kDollarRow);
+  PrintTextLine(visit, kDollarRow);
   PrintLine(visit);
   const std::string edge = std::string(kMenuIndent, ' ') + std::string(42, '$');
   const std::string hollow = std::string(kMenuIndent, ' ') + "$$                                      $$";
   PrintColouredLine(visit, edge, PrintGreen);
-  PrintPlainLine(visit, hollow);
+  PrintTextLine(visit, hollow);
   for (const Entry& entry : kGraphicEntries) {
     if (!PositionOn(keys, entry.position)) continue;
     PrintPiece(visit, std::string(kMenuIndent, ' ') + "$$", PrintGreen);
     PrintPiece(visit, entry.text, PrintWhite);
     PrintColouredLine(visit, entry.closing, PrintGreen);
   }
-  PrintPlainLine(visit, hollow);
-  PrintPlainLine(visit, edge);
+  PrintTextLine(visit, hollow);
+  PrintTextLine(visit, edge);
   PrintPiece(visit, "                                Time Left: ", PrintWhite);
   PrintColouredLine(visit, MinutesLeft(visit), PrintGreen);
   visit.gamble.bannerShown = true;
 }
 
 void DrawPlainMenu(Visit& visit, const std::string& keys) {
-  auto line = [&visit](std::string text) { PrintPlainLine(visit, std::move(text)); };
+  auto line = [&visit](std::string text) { PrintTextLine(visit, std::move(text)); };
   PrintColouredLine(visit, "", PrintWhite);
   line(kPlainRule);
   line("         Time Gamble");

@@ -104,8 +104,8 @@ bool OfferTicket(Visit& visit) {
 bool CanPayForTicket(Visit& visit) {
   if (WholeMinutesLeft(visit) >= kTicketCost) return true;
   PrintColouredLine(visit, "Tickets Cost 5 Minutes a piece.", PrintWhite);
-  PrintPlainLine(visit, "You only have " + MinutesLeft(visit) + " minutes.");
-  PrintPlainLine(visit, "Please Try Later....");
+  PrintTextLine(visit, "You only have " + MinutesLeft(visit) + " minutes.");
+  PrintTextLine(visit, "Please Try Later....");
   PressAnyKey(visit);
   return false;
 }

@@ -145,11 +145,11 @@ void ShowWin(Visit& visit, const std::string& oldTimeLeft, double won, int ticke
     PrintPiece(visit, std::string(30, ' ') + "Time Left", PrintRed);
     PrintColouredLine(visit, MinutesLeft(visit), PrintWhite);
   } else {
-    PrintPlainLine(visit, "******** YOU WIN! ********");
-    PrintPlainLine(visit, "==========================");
-    PrintPlainLine(visit, "You Just Won:" + wonText + " minutes.");
-    PrintPlainLine(visit, "==========================");
-    PrintPlainLine(visit, "Time Left: " + MinutesLeft(visit) + " minutes");
+    PrintTextLine(visit, "******** YOU WIN! ********");
+    PrintTextLine(visit, "==========================");
+    PrintTextLine(visit, "You Just Won:" + wonText + " minutes.");
+    PrintTextLine(visit, "==========================");
+    PrintTextLine(visit, "Time Left: " + MinutesLeft(visit) + " minutes");
   }
   AppendVisitLog(visit, VisitLogLead(visit) + " won" + wonText + " minutes in Time Raffle.");
   PrintLine(visit);

@@ -129,13 +129,13 @@ void AskQuestion(Visit& visit, const TriviaQuestion& question) {
   const auto& answers = question.answers;
   if (!visit.graphicMenus) {
     PrintColouredLine(visit, " Trivia Challenge - Answer (1 - 6)", PrintWhite);
-    PrintPlainLine(visit, "=====================================");
-    PrintPlainLine(visit, question.question);
-    PrintPlainLine(visit, "");
+    PrintTextLine(visit, "=====================================");
+    PrintTextLine(visit, question.question);
+    PrintTextLine(visit, "");
     for (size_t i = 0; i < answers.size(); ++i)
-      PrintPlainLine(visit, "    " + std::to_string(i + 1) + ") " + answers[i]);
-    PrintPlainLine(visit, std::string("    6) ") + kNoneOfTheAbove);
-    PrintPlainLine(visit, "");
+      PrintTextLine(visit, "    " + std::to_string(i + 1) + ") " + answers[i]);
+    PrintTextLine(visit, std::string("    6) ") + kNoneOfTheAbove);
+    PrintTextLine(visit, "");
     PrintPiece(visit, "Please Enter Your Guess > ", PrintWhite);
     GetLine(visit);
     return;
@@ -242,16 +242,16 @@ void ShowResult(Visit& visit, bool right, const std::string& resultText) {
   }
   if (!right) return;
   if (!visit.graphicMenus) {
-    PrintPlainLine(visit, "You Win!!!!!");
-    PrintPlainLine(visit, "TIME LEFT:" + MinutesLeft(visit));
+    PrintTextLine(visit, "You Win!!!!!");
+    PrintTextLine(visit, "TIME LEFT:" + MinutesLeft(visit));
     return;
   }
   NewScreen(visit);
   PrintPiece(visit, "", PrintYellow);
-  for (const char* row : kYouRows) PrintPlainLine(visit, BlockRow(row));
+  for (const char* row : kYouRows) PrintTextLine(visit, BlockRow(row));
   PrintLine(visit);
   PrintLine(visit);
-  for (const char* row : kWinRows) PrintPlainLine(visit, BlockRow(row));
+  for (const char* row : kWinRows) PrintTextLine(visit, BlockRow(row));
   visit.outputState = OutputState::kPrompt;
   PrintLine(visit);
   PrintLine(visit);

@@ -119,8 +119,8 @@ void SaveEntry(Visit& visit, const UserTriviaEntry& entry) {
   PrintPiece(visit, "Saving Question...", PrintWhite);
   visit.currentFileName = kUserTriviaFileName;
   AppendUserTrivia(visit.doorDirectory, FormatUserTriviaEntry(entry));
-  PrintPlainLine(visit, "Done");
-  PrintPlainLine(visit, "Thanks for adding your trivia question!");
+  PrintTextLine(visit, "Done");
+  PrintTextLine(visit, "Thanks for adding your trivia question!");
   AppendVisitLog(visit, VisitLogLead(visit) + " added a trivia question to USERTRIV.DAT.");
   PressAnyKey(visit);
 }
@@ -142,7 +142,7 @@ void EditOrSave(Visit& visit, UserTriviaEntry& entry) {
       if (!correct) return;
       entry.correctAnswer = *correct;
     } else if (key == 'A') {
-      PrintPlainLine(visit, "Question aborted!");
+      PrintTextLine(visit, "Question aborted!");
       PressAnyKey(visit);
       return;
     } else if (key == '\r') {

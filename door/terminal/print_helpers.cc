@@ -15,6 +15,11 @@ void PrintColouredLine(Terminal& t, std::string text, ColourPrinter print) {
   PrintLine(t);
 }
 
+void PrintTextLine(Terminal& t, std::string text) {
+  t.messageLine = std::move(text);
+  PrintLine(t);
+}
+
 void PrintFrameRow(Terminal& t, size_t indent, std::string_view row) {
   std::string text(indent, ' ');
   text += row;

@@ -18,6 +18,9 @@ void PrintPiece(Terminal& t, std::string text, ColourPrinter print);
 // `text` in the printer's colour, then PrintLine (with its key watch) ends the line.
 void PrintColouredLine(Terminal& t, std::string text, ColourPrinter print);
 
+// `text` in the colour last set, then PrintLine ends the line.
+void PrintTextLine(Terminal& t, std::string text);
+
 // `indent` blanks and `row` in yellow, line ended: one row of a frame.
 void PrintFrameRow(Terminal& t, size_t indent, std::string_view row);
 

@@ -4,21 +4,13 @@
 
 #include "common/text/numbers.h"
 #include "door/terminal/output.h"
+#include "door/terminal/print_helpers.h"
 #include "door/terminal/time_left.h"
 
 namespace minutary {
 namespace {
 
 constexpr int kCentringWidth = 72;
-
-void Print(Visit& visit, std::string text, void (*printer)(Terminal&)) {
-  visit.messageLine = std::move(text);
-  printer(visit);
-}
-
-void PrintWholeLine(Visit& visit, std::string text) {
-  Print(visit, std::move(text), PrintLine);
-}
 
 bool GraphicMenus(const Visit& visit) {
   return visit.graphicMenus;
@@ -71,40 +63,40 @@ std::string LeavingTimeAndDate(std::string_view timeText, std::string_view dateT
 
 void ShowFarewell(Visit& visit) {
   if (GraphicMenus(visit)) {
-    Print(visit, Blanks(19) + "Thanks for Using MINUTARY!", PrintRed);
-    PrintWholeLine(visit, "");
-    PrintWholeLine(visit, "");
+    PrintPiece(visit, Blanks(19) + "Thanks for Using MINUTARY!", PrintRed);
+    PrintTextLine(visit, "");
+    PrintTextLine(visit, "");
     const std::string& number = visit.masterItems.Item(kMasterDoorUses);
-    Print(visit, Blanks(18) + "You were Minutary's", PrintWhite);
-    Print(visit, number + VisitNumberSuffix(number), PrintRed);
-    Print(visit, " user.", PrintWhite);
-    PrintWholeLine(visit, "");
+    PrintPiece(visit, Blanks(18) + "You were Minutary's", PrintWhite);
+    PrintPiece(visit, number + VisitNumberSuffix(number), PrintRed);
+    PrintPiece(visit, " user.", PrintWhite);
+    PrintTextLine(visit, "");
   } else {
-    PrintWholeLine(visit, "Thanks for Using Minutary!");
-    PrintWholeLine(visit, "");
-    PrintWholeLine(visit, "Returning you to " + visit.BbsName());
+    PrintTextLine(visit, "Thanks for Using Minutary!");
+    PrintTextLine(visit, "");
+    PrintTextLine(visit, "Returning you to " + visit.BbsName());
   }
 }
 
 void ShowClosingRow(Visit& visit) {
-  PrintWholeLine(visit, "");
+  PrintTextLine(visit, "");
   if (!GraphicMenus(visit)) return;
-  Print(visit, Blanks(14) + "Closing the ", PrintWhite);
-  Print(visit, "Wildcat!", PrintRed);
-  Print(visit, " Door . . ", PrintWhite);
+  PrintPiece(visit, Blanks(14) + "Closing the ", PrintWhite);
+  PrintPiece(visit, "Wildcat!", PrintRed);
+  PrintPiece(visit, " Door . . ", PrintWhite);
 }
 
 void ShowReturningScreen(Visit& visit) {
   if (!GraphicMenus(visit)) return;
-  PrintWholeLine(visit, "Click!!");
-  Print(visit, CentredText("Please Wait....Returning to " + visit.BbsName()), PrintWhite);
-  PrintWholeLine(visit, "");
-  PrintWholeLine(visit, "");
+  PrintTextLine(visit, "Click!!");
+  PrintPiece(visit, CentredText("Please Wait....Returning to " + visit.BbsName()), PrintWhite);
+  PrintTextLine(visit, "");
+  PrintTextLine(visit, "");
   const std::string time = TwelveHourTime(visit.clock.TimeText());
-  Print(visit,
+  PrintPiece(visit,
         CentredText("The Time is now " + time + ".  You have " + MinutesLeft(visit) + " minutes left."),
         PrintWhite);
-  PrintWholeLine(visit, "");
+  PrintTextLine(visit, "");
 }
 
 void ClearLocalStatusRows(LocalConsole& console) {

@@ -17,6 +17,7 @@
 #include "door/core/help_sections.h"
 #include "door/terminal/input.h"
 #include "door/terminal/output.h"
+#include "door/terminal/print_helpers.h"
 #include "door/terminal/time_left.h"
 
 namespace minutary {
@@ -124,12 +125,6 @@ bool RunInDirectory(const std::string& directory, const std::string& program,
   return n == 0;
 }
 
-void ShowLine(Visit& visit, const char* text) {
-  visit.messageLine = text;
-  PrintWhite(visit);
-  PrintLine(visit);
-}
-
 }  // namespace
 
 std::optional<std::string> FindSysopProgram(std::string_view directory) {
@@ -155,11 +150,11 @@ int16_t HandBackMinutes(int32_t handedOver, int32_t returned) {
 }
 
 void StartSysopProgram(Visit& visit) {
-  ShowLine(visit, kOneMomentPlease);
+  PrintColouredLine(visit, kOneMomentPlease, PrintWhite);
   if (!visit.userDatabase) throw std::logic_error("the sysop program started without the caller's record");
   const std::optional<std::string> program = FindSysopProgram(visit.doorDirectory);
   if (!program) {
-    ShowLine(visit, kSysopProgramMissing);
+    PrintColouredLine(visit, kSysopProgramMissing, PrintWhite);
     PressAnyKey(visit);
     return;
   }
@@ -182,7 +177,7 @@ void StartSysopProgram(Visit& visit) {
         RunInDirectory(visit.doorDirectory, *program, visit.sysopProgramOptions, SysopProgramArgument(visit));
   }
   if (!started) {
-    ShowLine(visit, kSysopProgramFailed);
+    PrintColouredLine(visit, kSysopProgramFailed, PrintWhite);
     PressAnyKey(visit);
     return;
   }

@@ -5,6 +5,7 @@
 
 #include "door/terminal/input.h"
 #include "door/terminal/output.h"
+#include "door/terminal/print_helpers.h"
 #include "common/text/cp437_glyphs.h"
 
 namespace minutary {
@@ -40,34 +41,23 @@ constexpr std::array<Glyph, 8> kLargeLetters = {{
     {'Y', {"#   #", " # # ", "  #  ", "  #  ", "  #  "}},
 }};
 
-void PrintColouredLine(Visit& visit, const std::string& text, void (*print)(Terminal&)) {
-  visit.messageLine = text;
-  print(visit);
-  PrintLine(visit);
-}
-
-void PrintPlainLine(Visit& visit, const std::string& text) {
-  visit.messageLine = text;
-  PrintLine(visit);
-}
-
 void ShowGraphicWelcome(Visit& visit) {
   for (const std::string& row : LargeProgramName()) PrintColouredLine(visit, row, PrintBlue);
   for (const std::string& row : CreditBoxRows()) PrintColouredLine(visit, row, PrintYellow);
   visit.outputState = OutputState::kPrompt;
-  PrintPlainLine(visit, "");
+  PrintTextLine(visit, "");
   visit.messageLine = std::string(kBlanksBeforeKeyPrompt, ' ');
   PrintWhite(visit);
 }
 
 void ShowPlainWelcome(Visit& visit) {
-  PrintPlainLine(visit, kWelcomeRule);
-  PrintPlainLine(visit, "      Welcome to Minutary!");
-  PrintPlainLine(visit, kWelcomeRule);
-  for (const char* line : kCreditLines) PrintPlainLine(visit, line);
-  PrintPlainLine(visit, "*To turn IBM graphics on Selection*");
-  PrintPlainLine(visit, "** Option {M} from the next menu.**");
-  PrintPlainLine(visit, kWelcomeRule);
+  PrintTextLine(visit, kWelcomeRule);
+  PrintTextLine(visit, "      Welcome to Minutary!");
+  PrintTextLine(visit, kWelcomeRule);
+  for (const char* line : kCreditLines) PrintTextLine(visit, line);
+  PrintTextLine(visit, "*To turn IBM graphics on Selection*");
+  PrintTextLine(visit, "** Option {M} from the next menu.**");
+  PrintTextLine(visit, kWelcomeRule);
 }
 
 }  // namespace
