@@ -26,7 +26,7 @@ inline constexpr std::string_view kAnsiWhite = "\x1b[1;37;40m";
 inline constexpr std::string_view kAnsiRed = "\x1b[1;31;40m";
 inline constexpr std::string_view kAnsiYellow = "\x1b[1;33;40m";
 inline constexpr std::string_view kAnsiGreen = "\x1b[1;32;40m";
-inline constexpr std::string_view kAnsiClear = "\x1b[2J";
+inline constexpr std::string_view kAnsiClear = "\x1b[2J\x1b[H";
 
 // The day every whole-visit test runs on, as the door writes it.
 inline constexpr std::string_view kVisitDay = "12-20-2026";
