@@ -12,6 +12,7 @@
 #include "common/serial/com_port.h"
 #include "door/config/door_config.h"
 #include "door/config/drop_files.h"
+#include "door/config/host_drop_file.h"
 #include "door/config/permissions.h"
 #include "door/terminal/terminal.h"
 #include "door/core/random.h"
@@ -74,6 +75,8 @@ struct Visit : Terminal {
   std::optional<UserDatabase> userDatabase;  // TIME.DAT, open for the whole visit
   std::optional<MasterFile> masterFile;      // MUMASTER.DAT, open for the whole visit
   std::string logFileName;                   // the visit log's path, appended to while loggingFlag is 1
+
+  HostDropFile hostDrop;  // the drop file of a host other than Wildcat!, named by --dropfile
 
   bool IsLocalVisit() const { return visitMode == kLocalVisitMode; }
   // The BBS's name, configuration line 1.
