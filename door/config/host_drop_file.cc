@@ -170,7 +170,11 @@ std::string WithTextLine(std::string_view text, int n, std::string_view value) {
   for (int line = 1;; ++line) {
     if (pos >= text.size()) {
       // Past the end: empty lines up to line n, each ended as the file's last line was.
-      if (!out.empty() && !out.ends_with('\n')) out += lastEnd;
+      if (out.ends_with('\r')) {
+        out += '\n';  // the last line ended in a CR alone: its LF was missing
+      } else if (!out.empty() && !out.ends_with('\n')) {
+        out += lastEnd;
+      }
       for (; line < n; ++line) out += lastEnd;
       out += value;
       out += lastEnd;

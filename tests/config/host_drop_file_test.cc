@@ -100,6 +100,7 @@ TEST(HostDropTimeFields, RewrittenInPlaceKeepingEveryOtherByte) {
       {"mixed ends stay", "a\nb\r\nc\n", 2, "a\nNEW\r\nc\n"},
       {"a short file grows", "a\r\n", 3, "a\r\n\r\nNEW\r\n"},
       {"a short unended file grows", "a", 2, "a\r\nNEW\r\n"},
+      {"a last line ended by a CR alone", "a\r", 2, "a\r\nNEW\r\n"},
       {"blanks kept elsewhere", " x \r\n 45 \r\n", 2, " x \r\nNEW\r\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(WithTextLine(c.text, c.line, "NEW"), c.expected) << c.what;
