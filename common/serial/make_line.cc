@@ -2,28 +2,94 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
+#include "common/serial/charset_line.h"
 #include "common/serial/serial_device_line.h"
 #include "common/serial/stdio_line.h"
+#include "common/serial/telnet_codec.h"
+#include "common/serial/telnet_line.h"
 
 namespace minutary {
+namespace {
 
-LineChoice LineChoiceFromOption(std::string_view value) {
-  if (value.empty()) return LineChoice{};
+constexpr std::string_view kSocketPrefix = "socket:";
+
+std::string Lower(std::string_view value) {
   std::string lower(value);
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (lower == "stdio") return LineChoice{LineChoice::Kind::kStdio, {}};
-  return LineChoice{LineChoice::Kind::kDevice, std::string(value)};
+  return lower;
 }
 
-std::unique_ptr<Line> MakeLine(const LineChoice& choice, EnvironmentLookup environment) {
+// A descriptor number: digits only, 0 or more.
+int DescriptorFrom(std::string_view digits) {
+  int fd = -1;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), fd);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || fd < 0) return -1;
+  return fd;
+}
+
+std::unique_ptr<Line> MakeBaseLine(const LineChoice& choice, EnvironmentLookup environment) {
   switch (choice.kind) {
     case LineChoice::Kind::kStdio: return std::make_unique<StdioLine>();
+    case LineChoice::Kind::kSocket: return std::make_unique<StdioLine>(choice.socketFd, choice.socketFd);
     case LineChoice::Kind::kDevice: return std::make_unique<SerialDeviceLine>(choice.devicePath);
     case LineChoice::Kind::kComPort: break;
   }
   return std::make_unique<SerialDeviceLine>(std::move(environment));
+}
+
+}  // namespace
+
+LineChoice LineChoiceFromOption(std::string_view value) {
+  if (value.empty()) return LineChoice{};
+  const std::string lower = Lower(value);
+  LineChoice choice;
+  if (lower == "stdio" || lower == "telnet") {
+    choice.kind = LineChoice::Kind::kStdio;
+    choice.telnet = lower == "telnet";
+  } else if (lower.starts_with(kSocketPrefix)) {
+    choice.kind = LineChoice::Kind::kSocket;
+    choice.socketFd = DescriptorFrom(value.substr(kSocketPrefix.size()));
+    choice.telnet = true;
+  } else {
+    choice.kind = LineChoice::Kind::kDevice;
+    choice.devicePath = std::string(value);
+  }
+  return choice;
+}
+
+std::optional<LineCharset> LineCharsetFromText(std::string_view value) {
+  const std::string lower = Lower(value);
+  if (lower == "utf8" || lower == "utf-8") return LineCharset::kUtf8;
+  if (lower == "cp437") return LineCharset::kCp437;
+  return std::nullopt;
+}
+
+std::unique_ptr<Line> MakeLine(const LineChoice& choice, EnvironmentLookup environment) {
+  LineCharset charset = choice.charset;
+  if (charset == LineCharset::kAuto) {
+    std::optional<std::string> named = environment("MINUTARY_CHARSET");
+    if (named) charset = LineCharsetFromText(*named).value_or(LineCharset::kAuto);
+  }
+  std::unique_ptr<Line> line = MakeBaseLine(choice, environment);
+  TelnetLine* telnet = nullptr;
+  if (choice.telnet) {
+    auto telnetLine = std::make_unique<TelnetLine>(std::move(line));
+    telnet = telnetLine.get();
+    line = std::move(telnetLine);
+  }
+  const bool followClient = charset == LineCharset::kAuto && telnet != nullptr;
+  if (charset != LineCharset::kUtf8 && !followClient) return line;
+  auto charsetLine = std::make_unique<CharsetLine>(std::move(line), charset == LineCharset::kUtf8);
+  if (followClient) {
+    CharsetLine* translation = charsetLine.get();
+    telnet->onTerminalType = [translation](const std::string& type) {
+      if (TerminalTypeNamesUtf8(type)) translation->SetUtf8(true);
+    };
+  }
+  return charsetLine;
 }
 
 }  // namespace minutary

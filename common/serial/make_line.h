@@ -1,7 +1,9 @@
 #pragma once
 // Chooses the caller's line: the COM port of the host's drop file, a device named on the command
-// line (--line=/dev/...), or the program's standard input and output (--line=stdio).
+// line (--line=/dev/...), the program's standard input and output (--line=stdio), telnet on them
+// (--line=telnet) or telnet on an inherited socket (--line=socket:FD); and the caller's character set.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,21 +12,38 @@
 
 namespace minutary {
 
+// The character set of the caller's terminal.
+enum class LineCharset {
+  kAuto,   // code page 437, unless MINUTARY_CHARSET says utf8 or a telnet client reports a UTF-8 type
+  kCp437,  // code page 437 bytes as the screens hold them
+  kUtf8,   // UTF-8 both ways
+};
+
 struct LineChoice {
   enum class Kind {
     kComPort,  // the device follows the port number given to OpenPort
     kDevice,   // `devicePath`
     kStdio,    // standard input and output
+    kSocket,   // the connected socket `socketFd`, inherited from the host
   };
   Kind kind = Kind::kComPort;
   std::string devicePath;
+  int socketFd = -1;
+  bool telnet = false;  // telnet is spoken on the line
+  LineCharset charset = LineCharset::kAuto;
 };
 
-// The choice for the value of a --line= option: "stdio" (any case), a device path, or, when empty,
-// the COM port.
+// The choice for the value of a --line= option: "stdio" or "telnet" (any case), "socket:FD" (telnet
+// on descriptor FD; socketFd stays -1 when FD is not a number), a device path, or, when empty, the COM
+// port.
 LineChoice LineChoiceFromOption(std::string_view value);
 
-// A line for `choice`, not yet open. `environment` maps COM ports onto devices (MINUTARY_COM<n>).
+// The charset for a --charset= value or MINUTARY_CHARSET: "utf8"/"utf-8" or "cp437" (any case); none
+// for anything else.
+std::optional<LineCharset> LineCharsetFromText(std::string_view value);
+
+// A line for `choice`, not yet open. `environment` maps COM ports onto devices (MINUTARY_COM<n>) and
+// may set the charset (MINUTARY_CHARSET) when the choice leaves it to the environment.
 std::unique_ptr<Line> MakeLine(const LineChoice& choice,
                                EnvironmentLookup environment = ProcessEnvironment());
 

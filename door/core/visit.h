@@ -13,6 +13,7 @@
 #include "common/serial/com_port.h"
 #include "door/config/door_config.h"
 #include "door/config/drop_files.h"
+#include "door/config/host_drop_file.h"
 #include "door/config/permissions.h"
 #include "door/core/byte_bank_state.h"
 #include "door/terminal/terminal.h"
@@ -86,6 +87,7 @@ struct Visit : Terminal {
   // The sysop's status rows and keys; start-up makes it the terminal's sysop side.
   LocalScreen localScreen{*this};
   GambleState gamble;  // the gambling house's once-per-visit screens
+  HostDropFile hostDrop;  // the drop file of a host other than Wildcat!, named by --dropfile
 
   bool IsLocalVisit() const { return visitMode == kLocalVisitMode; }
   // The BBS's name, configuration line 1.

@@ -77,7 +77,7 @@ void NewScreen(Terminal& t) {
   // Read for its side effect on the answer (time up); the status rows read the minutes themselves.
   MinutesLeft(t);
   if (t.statusMode != StatusMode::kRedrawOnly) {
-    if (t.graphicMenus) t.remotePrefix = t.ansiFlag ? "\x1b[2J" : "\x0c";
+    if (t.graphicMenus) t.remotePrefix = t.ansiFlag ? kAnsiClearScreen : kPlainClearScreen;
     // Unwatched: a key typed now stays waiting, so that the new screen's first line can take it as
     // its hot key instead of losing it to the hot-key reset below.
     PrintLineUnwatched(t);

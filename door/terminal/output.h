@@ -22,6 +22,11 @@ void PrintRed(Terminal& t);
 void PrintWhite(Terminal& t);
 void PrintYellow(Terminal& t);
 
+// The clear-screen codes of a new screen. An ANSI caller's clear is followed by a cursor home: ANSI-BBS
+// terminals home on the clear anyway, but xterm-style clients leave the cursor where it was.
+inline constexpr const char* kAnsiClearScreen = "\x1b[2J\x1b[H";
+inline constexpr const char* kPlainClearScreen = "\x0c";
+
 // Starts a new screen: clears the caller's screen (with graphic menus on), the local text window, and
 // redraws the local status rows (the sysop side). In the redraw-only status mode nothing is
 // cleared. Keys typed meanwhile stay waiting for the new screen's own lines to see.

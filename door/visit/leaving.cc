@@ -14,6 +14,7 @@
 #include "door/terminal/output.h"
 #include "door/terminal/time_left.h"
 #include "door/visit/farewell.h"
+#include "door/visit/host_drop.h"
 #include "door/core/program_end.h"
 #include "door/core/return_to_bbs.h"
 #include "door/core/visit_log.h"
@@ -125,13 +126,17 @@ void RefreshBulletin(Visit& visit) {
     WriteVisitBulletin(visit, total, static_cast<double>(database.UserRecordCount()));
 }
 
-// The caller's new minutes left go back to the host in USERINFO.DAT (remote visits only).
+// The caller's new minutes left go back to the host (remote visits only): into USERINFO.DAT, or into
+// the time fields of the DOOR.SYS or DOOR32.SYS of another host; and on standard error.
 void WriteBackToHost(Visit& visit) {
   if (visit.IsLocalVisit()) return;
   visit.drop.SetLine(drop_line::kVisitTimeAndDate, LeavingTimeAndDate(visit.clock.TimeText(), visit.clock.DateText()));
   visit.drop.SetLine(drop_line::kMinutesLeft, MinutesLeft(visit));
-  visit.currentFileName = kUserInfoFileName;
-  WriteBackUserInfo(visit.drop, visit.nodeDirectory);
+  if (!HandBackToOtherHost(visit)) {
+    visit.currentFileName = kUserInfoFileName;
+    WriteBackUserInfo(visit.drop, visit.nodeDirectory);
+  }
+  ReportTimeLeftToHost(visit);
 }
 
 void ShowHandBack(Visit& visit) {

@@ -10,6 +10,23 @@ namespace {
 
 constexpr std::string_view kLineOption = "--line=";
 constexpr std::string_view kConsoleOption = "--console=";
+constexpr std::string_view kCharsetOption = "--charset=";
+constexpr std::string_view kDropFileOption = "--dropfile=";
+
+// The options of other hosts' doors; the message for a value that cannot be taken, else empty.
+std::string ParseHostOption(std::string_view argument, DoorOptions& options) {
+  if (argument.starts_with(kCharsetOption)) {
+    std::string_view value = argument.substr(kCharsetOption.size());
+    std::optional<LineCharset> charset = LineCharsetFromText(value);
+    if (!charset) return "--charset= takes utf8 or cp437, not \"" + std::string(value) + "\"";
+    options.line.charset = *charset;
+    return {};
+  }
+  std::string_view value = argument.substr(kDropFileOption.size());
+  if (value.empty()) return "--dropfile= needs a path: DOOR.SYS, DOOR32.SYS or their directory";
+  options.dropFile = std::string(value);
+  return {};
+}
 
 }  // namespace
 
@@ -31,7 +48,13 @@ DoorOptionsResult ParseDoorOptions(const std::vector<std::string>& arguments) {
         result.error = "--line= needs a value: stdio or a device path";
         return result;
       }
+      const LineCharset charset = result.options.line.charset;
       result.options.line = LineChoiceFromOption(value);
+      result.options.line.charset = charset;
+      if (result.options.line.kind == LineChoice::Kind::kSocket && result.options.line.socketFd < 0) {
+        result.error = "--line=socket: needs a descriptor number, not \"" + std::string(value) + "\"";
+        return result;
+      }
     } else if (argument.starts_with(kConsoleOption)) {
       std::string_view value = argument.substr(kConsoleOption.size());
       if (value == "none") {
@@ -42,6 +65,9 @@ DoorOptionsResult ParseDoorOptions(const std::vector<std::string>& arguments) {
         result.error = "--console= takes none or tty, not \"" + std::string(value) + "\"";
         return result;
       }
+    } else if (argument.starts_with(kCharsetOption) || argument.starts_with(kDropFileOption)) {
+      result.error = ParseHostOption(argument, result.options);
+      if (!result.error.empty()) return result;
     } else {
       result.error = "unknown option " + std::string(argument);
       return result;
@@ -64,7 +90,12 @@ ConsoleBackend ChooseConsole(const DoorOptions& options, bool hasTerminal) {
 std::vector<std::string> SysopProgramOptions(const DoorOptions& options, ConsoleBackend console) {
   std::vector<std::string> passed;
   switch (options.line.kind) {
-    case LineChoice::Kind::kStdio: passed.push_back(std::string(kLineOption) + "stdio"); break;
+    case LineChoice::Kind::kStdio:
+      passed.push_back(std::string(kLineOption) + (options.line.telnet ? "telnet" : "stdio"));
+      break;
+    case LineChoice::Kind::kSocket:
+      passed.push_back(std::string(kLineOption) + "socket:" + std::to_string(options.line.socketFd));
+      break;
     case LineChoice::Kind::kDevice:
       passed.push_back(std::string(kLineOption) + options.line.devicePath);
       break;
@@ -84,7 +115,8 @@ bool DoorHasTerminal() {
 }
 
 std::string DoorHelpText() {
-  return "usage: minutary [--line=stdio|--line=DEVICE] [--console=none|tty] [TAIL]\n"
+  return "usage: minutary [--line=stdio|telnet|socket:FD|DEVICE] [--console=none|tty]\n"
+         "                [--charset=cp437|utf8] [--dropfile=PATH] [TAIL]\n"
          "\n"
          "Runs one visit of the Minutary door in the door directory (the working directory,\n"
          "which holds MINUTARY.CFG).\n"
@@ -99,12 +131,18 @@ std::string DoorHelpText() {
          "\n"
          "Options (before the tail):\n"
          "  --line=stdio       the caller is on standard input and output\n"
+         "  --line=telnet      telnet on standard input and output\n"
+         "  --line=socket:FD   telnet on the connected socket FD, inherited from the host\n"
          "  --line=DEVICE      the caller is on this serial device (/dev/ttyUSB0, ...)\n"
          "                     default: the COM port of DOOR.SYS line 1 (/dev/ttyS<n-1>, or the\n"
          "                     device named by MINUTARY_COM<n>)\n"
          "  --console=tty      show the local screen on this terminal and read its keyboard\n"
          "  --console=none     no local screen; default: tty when the door has a terminal and the\n"
          "                     caller is not on standard input and output\n"
+         "  --charset=utf8     the caller's terminal takes UTF-8 (default cp437; telnet clients\n"
+         "                     reporting a UTF-8 terminal type, or MINUTARY_CHARSET=utf8, switch it)\n"
+         "  --dropfile=PATH    a remote visit from the host's DOOR.SYS or DOOR32.SYS (or the\n"
+         "                     directory holding it) instead of Wildcat's node directory\n"
          "  --help             this text\n";
 }
 

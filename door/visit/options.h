@@ -15,6 +15,7 @@ struct DoorOptions {
   std::optional<ConsoleBackend> console;  // unset: chosen by ChooseConsole
   std::string commandTail;
   bool help = false;
+  std::string dropFile;  // --dropfile=PATH: the host's drop file (or its directory); empty: Wildcat's
 };
 
 // What ParseDoorOptions gives back: the options, or the message for a command line it cannot take.

@@ -10,6 +10,7 @@
 #include "common/text/numbers.h"
 #include "door/config/drop_files.h"
 #include "door/terminal/input.h"
+#include "door/visit/host_drop.h"
 #include "common/text/cp437_glyphs.h"
 #include "door/config/config_lines.h"
 
@@ -82,8 +83,12 @@ void StartRemoteVisit(Visit& visit) {
   visit.interruptLine = ToInt16(ParseNumber(irq ? *irq : ""));
   visit.nodeDirectory = NodeDirectory(visit.config.Line(config_line::kHostHome), visit.nodeNumber);
 
-  visit.currentFileName = kDropFilesName;
-  visit.drop = ReadDropFiles(visit.nodeDirectory);
+  if (!visit.hostDrop.requested.empty()) {
+    ReadHostDropFile(visit);
+  } else {
+    visit.currentFileName = kDropFilesName;
+    visit.drop = ReadDropFiles(visit.nodeDirectory);
+  }
   visit.callerName = visit.drop.Line(drop_line::kCallerName);
 
   if (visit.drop.Line(drop_line::kLocalCaller) != "LOCAL") {
@@ -162,6 +167,8 @@ void StartUp(Visit& visit) {
   visit.console.ClearScreen();
 
   visit.visitMode = VisitModeFor(visit.commandTail);
+  // A host that names its drop file starts a caller's visit without a tail.
+  if (!visit.hostDrop.requested.empty() && visit.commandTail.empty()) visit.visitMode = "REMOTE";
   visit.localDisplayFlag = true;
 
   double seconds = visit.clock.SecondsSinceMidnight();

@@ -18,6 +18,7 @@
 #include "door/terminal/line_event.h"
 #include "door/visit/admission_hand_over.h"
 #include "door/visit/error_trap.h"
+#include "door/visit/host_drop.h"
 #include "door/visit/leaving.h"
 #include "door/visit/line_event_handler.h"
 #include "door/core/program_end.h"
@@ -88,13 +89,16 @@ int RunDoor(const DoorOptions& options) {
     std::fprintf(stderr, "minutary: no local screen: %s\n", failure.what());
     return kExitFailedRun;
   }
-  std::unique_ptr<Line> line = MakeLine(options.line);
+  const LineChoice lineChoice = LineForDropFile(options);
+  std::unique_ptr<Line> line = MakeLine(lineChoice);
   line->WatchStopDescriptor(stop.fd());  // SIGTERM, SIGINT, SIGQUIT: a hang-up
   SystemClock clock;
   SeededRandom random;
   Visit visit(*line, *console, clock, random, WorkingDirectory(), options.commandTail, ProcessEnvironment());
   visit.hasLocalConsole = backend != ConsoleBackend::kNone;
   visit.sysopProgramOptions = SysopProgramOptions(options, backend);
+  visit.hostDrop.requested = options.dropFile;
+  visit.hostDrop.reportTimeLeft = !StderrIsCallersLine(lineChoice);
   int status = RunVisit(visit);
   // The local screen goes first, so that a message shown on it stays readable on the terminal.
   std::string message = std::move(visit.plainMessage);

@@ -12,6 +12,7 @@
 #include "common/host/memory_host_files.h"
 #include "common/serial/scripted_line.h"
 #include "door/features/byte_bank_menu.h"
+#include "tests/support/ansi_colours.h"
 #include "tests/support/visit_harness.h"
 
 namespace minutary {
@@ -115,7 +116,7 @@ TEST(ByteBankMenu, GraphicMenuWithAndWithoutTheLogOff) {
     if (logOff) b.line.FeedLater("N");
     EXPECT_EQ(b.Run({"R"}), Screen::kMainMenu);
     const std::string out = b.line.output();
-    const std::string menu = "\x1b[2J\r\n" + GraphicMenu(logOff) + "\r\n";
+    const std::string menu = std::string(kAnsiClear) + "\r\n" + GraphicMenu(logOff) + "\r\n";
     ASSERT_NE(out.find(menu), std::string::npos) << out;
     const std::string prompt = logOff ? "<COMMANDS: D W H R Q G>" : "<COMMANDS: D W H R Q>";
     EXPECT_NE(out.find(prompt), std::string::npos) << out;

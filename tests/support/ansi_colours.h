@@ -12,6 +12,7 @@ inline constexpr std::string_view kAnsiBlue = "\x1b[1;34;40m";
 // 47, not 37: the grey printer's sequence as callers have always been sent it.
 inline constexpr std::string_view kAnsiGrey = "\x1b[1;47;40m";
 inline constexpr std::string_view kAnsiYellowOnRed = "\x1b[1;33;41m";
-inline constexpr std::string_view kAnsiClear = "\x1b[2J";
+// The clear code homes the cursor too, which ANSI-BBS clients ignore and xterm-style clients need.
+inline constexpr std::string_view kAnsiClear = "\x1b[2J\x1b[H";
 
 }  // namespace minutary

@@ -263,7 +263,7 @@ TEST_F(OutputTest, NewScreenClearCodes) {
     char graphicMenus;
     const char* sent;
   } cases[] = {
-      {1, 'Y', "\x1b[2J\r\n"},
+      {1, 'Y', "\x1b[2J\x1b[H\r\n"},
       {0, 'Y', "\x0c\r\n"},
       {1, 'N', "\r\n"},
       {0, 'N', "\r\n"},

@@ -167,8 +167,8 @@ TEST_F(MainMenuTest, GraphicLookRowsByteForByte) {
                                "\r\n" + Y + Blanks(18) + "\xC8" + Glyphs('\xCD', 39) + "\xBC\r\n" + Y +
                                Blanks(32) + "Time Left: " + R + "60\r\n";
   const std::string sent = line.output();
-  EXPECT_EQ(sent.substr(0, 6), "\x1b[2J\r\n");
-  EXPECT_EQ(sent.substr(6, firstRows.size()), firstRows);
+  EXPECT_EQ(sent.substr(0, 9), "\x1b[2J\x1b[H\r\n");
+  EXPECT_EQ(sent.substr(9, firstRows.size()), firstRows);
   EXPECT_NE(sent.find(lastRows), std::string::npos);
   // The local screen: the box in yellow, the title in red, the entries in white.
   EXPECT_EQ(console.RowBytes(1).substr(0, top.size()), top);

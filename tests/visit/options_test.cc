@@ -55,11 +55,30 @@ TEST(DoorOptions, HelpAndMistakes) {
       {{"--bogus"}, "unknown option --bogus"},
       {{"--console=vga", "LOCAL"}, "--console= takes none or tty, not \"vga\""},
       {{"--line="}, "--line= needs a value: stdio or a device path"},
+      {{"--line=socket:three"}, "--line=socket: needs a descriptor number, not \"socket:three\""},
+      {{"--charset=latin1"}, "--charset= takes utf8 or cp437, not \"latin1\""},
+      {{"--dropfile="}, "--dropfile= needs a path: DOOR.SYS, DOOR32.SYS or their directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     EXPECT_EQ(ParseDoorOptions(c.arguments).error, c.message);
   }
+}
+
+TEST(DoorOptions, OtherHostsLinesCharsetAndDropFile) {
+  DoorOptions options =
+      ParseDoorOptions({"--charset=utf8", "--line=socket:5", "--dropfile=/bbs/node3/door32.sys"}).options;
+  EXPECT_EQ(options.line.kind, LineChoice::Kind::kSocket);
+  EXPECT_EQ(options.line.socketFd, 5);
+  EXPECT_TRUE(options.line.telnet);
+  EXPECT_EQ(options.line.charset, LineCharset::kUtf8) << "kept whatever the order of the options";
+  EXPECT_EQ(options.dropFile, "/bbs/node3/door32.sys");
+  EXPECT_EQ(options.commandTail, "");
+  options = ParseDoorOptions({"--line=telnet", "--charset=CP437", "REMOTE"}).options;
+  EXPECT_EQ(options.line.kind, LineChoice::Kind::kStdio);
+  EXPECT_TRUE(options.line.telnet);
+  EXPECT_EQ(options.line.charset, LineCharset::kCp437);
+  EXPECT_EQ(options.commandTail, "REMOTE");
 }
 
 TEST(DoorOptions, ConsoleFollowsTheTerminalUnlessTheCallerIsOnIt) {
@@ -73,6 +92,8 @@ TEST(DoorOptions, ConsoleFollowsTheTerminalUnlessTheCallerIsOnIt) {
       {{}, false, ConsoleBackend::kNone},
       {{"--line=/dev/ttyS0"}, true, ConsoleBackend::kTty},
       {{"--line=stdio"}, true, ConsoleBackend::kNone},
+      {{"--line=telnet"}, true, ConsoleBackend::kNone},
+      {{"--line=socket:3"}, true, ConsoleBackend::kTty},
       {{"--line=stdio", "--console=tty"}, true, ConsoleBackend::kTty},
       {{"--console=none"}, true, ConsoleBackend::kNone},
       {{"--console=tty"}, false, ConsoleBackend::kTty},

@@ -1,0 +1,12 @@
+# cmake --install: the programs under bin/, the sample door directory and the docs under share/.
+#   cmake --install build --prefix /opt/minutary
+include(GNUInstallDirs)
+foreach(program minutary musysop door-files)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+install(DIRECTORY ${CMAKE_BINARY_DIR}/sample-door/ DESTINATION ${CMAKE_INSTALL_DATADIR}/minutary/sample-door)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+file(GLOB minutary_docs ${CMAKE_SOURCE_DIR}/docs/*.md)
+install(FILES ${minutary_docs} DESTINATION ${CMAKE_INSTALL_DOCDIR})
