@@ -69,6 +69,9 @@ struct Visit : Terminal {
   // Admission's values.
   int64_t callerRecordNumber = 0;  // the caller's record in TIME.DAT; fixed for the visit
   UserRecord userRecord;           // the caller's record as the door holds it
+  // The caller's record as this visit last read or wrote it: the base of the merge by which
+  // SaveCallerRecord keeps what others wrote to the stored record meanwhile.
+  UserRecord callerRecordAsStored;
   MasterItems masterItems;         // items 1 to 20 of MUMASTER.DAT
   Permissions permissions;         // the profile with the caller's overrides laid over it
   std::optional<UserDatabase> userDatabase;  // TIME.DAT, open for the whole visit

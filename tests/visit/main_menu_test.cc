@@ -21,6 +21,7 @@
 #include "common/serial/scripted_line.h"
 #include "door/terminal/line_event.h"
 #include "door/terminal/time_left.h"
+#include "door/core/caller_record.h"
 #include "door/core/goodbye.h"
 #include "door/core/help_sections.h"
 #include "door/core/pre_menu_checks.h"
@@ -111,7 +112,7 @@ class MainMenuTest : public ::testing::Test {
     visit.userDatabase.emplace(UserDatabase::Open(dir.path()));
     visit.userDatabase->CreateUserRecord("JOHN SMITH", "NORMAL");
     visit.callerRecordNumber = visit.userDatabase->CreateUserRecord("MARY PORTER", "NORMAL");
-    visit.userRecord = CallerRecord();
+    TakeCallerRecord(visit, CallerRecord());
   }
 
   void SetSecondsLeft(double seconds) {
