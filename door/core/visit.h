@@ -15,6 +15,7 @@
 #include "door/config/permissions.h"
 #include "door/terminal/terminal.h"
 #include "door/core/random.h"
+#include "door/features/transfer_state.h"
 
 namespace minutary {
 
@@ -77,6 +78,8 @@ struct Visit : Terminal {
   std::optional<UserDatabase> userDatabase;  // TIME.DAT, open for the whole visit
   std::optional<MasterFile> masterFile;      // MUMASTER.DAT, open for the whole visit
   std::string logFileName;                   // the visit log's path, appended to while loggingFlag is 1
+
+  TransferState transfer;  // the time transfer's selected receiver
 
   bool IsLocalVisit() const { return visitMode == kLocalVisitMode; }
   // The BBS's name, configuration line 1.
