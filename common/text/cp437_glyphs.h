@@ -15,8 +15,10 @@ inline constexpr char kDoubleTeeLeft = '\xB9';      // 185
 inline constexpr char kSingleHorizontal = '\xC4';   // 196
 inline constexpr char kMediumShade = '\xB1';        // 177
 inline constexpr char kFullBlock = '\xDB';          // 219
-inline constexpr char kLowerHalfBlock = '\xDC';     // 220
 inline constexpr char kUpperHalfBlock = '\xDF';     // 223
-inline constexpr char kBlankGlyph = '\xFF';         // 255, a blank that is not a space
+inline constexpr char kLowerHalfBlock = '\xDC';     // 220
+inline constexpr char kDoubleVerticalSingleRight = '\xC7';  // 199
+// The blank that is no blank (255): pads a title field without being trimmed as a blank.
+inline constexpr char kBlankGlyph = '\xFF';
 
 }  // namespace minutary::cp437

@@ -21,6 +21,7 @@
 #include "door/core/gamble_state.h"
 #include "door/core/random.h"
 #include "door/config/config_lines.h"
+#include "door/core/transfer_state.h"
 
 namespace minutary {
 
@@ -75,6 +76,9 @@ struct Visit : Terminal {
   // Admission's values.
   int64_t callerRecordNumber = 0;  // the caller's record in TIME.DAT; fixed for the visit
   UserRecord userRecord;           // the caller's record as the door holds it
+  // The caller's record as this visit last read or wrote it: the base of the merge by which
+  // SaveCallerRecord keeps what others wrote to the stored record meanwhile.
+  UserRecord callerRecordAsStored;
   MasterItems masterItems;         // items 1 to 20 of MUMASTER.DAT
   Permissions permissions;         // the profile with the caller's overrides laid over it
   std::optional<UserDatabase> userDatabase;  // TIME.DAT, open for the whole visit
@@ -88,6 +92,7 @@ struct Visit : Terminal {
   LocalScreen localScreen{*this};
   GambleState gamble;  // the gambling house's once-per-visit screens
   HostDropFile hostDrop;  // the drop file of a host other than Wildcat!, named by --dropfile
+  TransferState transfer;  // the time transfer's selected receiver
 
   bool IsLocalVisit() const { return visitMode == kLocalVisitMode; }
   // The BBS's name, configuration line 1.

@@ -1,8 +1,15 @@
 #include "door/features/time_bank.h"
 
+#include "door/features/time_bank_screens.h"
+
 namespace minutary {
 
-// Not built yet: back to the main menu.
-Screen RunTimeBank(Visit&, Screen) { return Screen::kMainMenu; }
+Screen RunTimeBank(Visit& visit, Screen screen) {
+  switch (screen) {
+    case Screen::kDeposit: return RunDeposit(visit);
+    case Screen::kWithdrawal: return RunWithdrawal(visit);
+    default: return RunBankMenu(visit);
+  }
+}
 
 }  // namespace minutary

@@ -11,6 +11,7 @@
 #include "door/terminal/output.h"
 #include "door/terminal/time_left.h"
 #include "door/features/entry_prizes.h"
+#include "door/core/caller_record.h"
 #include "door/core/pre_menu_checks.h"
 #include "door/core/program_end.h"
 #include "door/core/return_to_bbs.h"
@@ -99,13 +100,10 @@ void RepayLoan(Visit& visit) {
   PrintEmptyLines(visit, 2);
   // The debt is settled in the file at once, not left for the next save: whatever re-reads the
   // caller's record before then (the sysop program's hand-over) would bring the debt back, and the
-  // caller would pay it again. Only the debt is taken off, so that minutes another node put into
-  // the caller's bank meanwhile stay.
-  const int16_t debt = visit.userRecord.bankBalance;
-  const UserRecord stored = visit.userDatabase.value().UpdateUserRecord(
-      visit.callerRecordNumber,
-      [debt](UserRecord& record) { record.bankBalance = ToInt16(static_cast<double>(record.bankBalance) - debt); });
-  visit.userRecord.bankBalance = stored.bankBalance;
+  // caller would pay it again. The save merges, so only the debt is taken off and minutes another
+  // node put into the caller's bank meanwhile stay.
+  visit.userRecord.bankBalance = 0;
+  SaveCallerRecord(visit);
   visit.messageLine = std::string(14, ' ');
   PrintWhite(visit);
   PressAnyKey(visit);
@@ -177,8 +175,7 @@ void LoadCallerRecord(Visit& visit) {
     number = users.CreateUserRecord(name, level);
   }
   visit.callerRecordNumber = *number;
-  users.StartNewDay(*number, level, visit.clock.DateText());
-  visit.userRecord = users.ReadUserRecord(*number);
+  TakeCallerRecord(visit, users.StartNewDay(*number, level, visit.clock.DateText()));
   visit.graphicMenus = visit.userRecord.graphicMenus == 'Y';
 }
 

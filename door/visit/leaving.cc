@@ -15,6 +15,7 @@
 #include "door/terminal/time_left.h"
 #include "door/visit/farewell.h"
 #include "door/visit/host_drop.h"
+#include "door/core/caller_record.h"
 #include "door/core/program_end.h"
 #include "door/core/return_to_bbs.h"
 #include "door/core/visit_log.h"
@@ -35,10 +36,6 @@ UserDatabase& CallerDatabase(Visit& visit) {
 MasterFile& DoorMasterFile(Visit& visit) {
   if (!visit.masterFile) throw std::logic_error("the caller's record is loaded but MUMASTER.DAT is not open");
   return *visit.masterFile;
-}
-
-void WriteCallerRecord(Visit& visit) {
-  CallerDatabase(visit).WriteUserRecord(visit.callerRecordNumber, visit.userRecord);
 }
 
 void PrintWhiteLine(Visit& visit, std::string text) {
@@ -63,7 +60,7 @@ void GrantLeavingLoan(Visit& visit) {
   if (record.bankBalance >= kLoanMinutes) {
     record.withdrawnToday = ToInt16(static_cast<double>(record.withdrawnToday) + kLoanMinutes);
     record.bankBalance = ToInt16(static_cast<double>(record.bankBalance) - kLoanMinutes);
-    WriteCallerRecord(visit);
+    SaveCallerRecord(visit);
     visit.visitEnd = EndInSeconds(visit.clock, kLoanSeconds);
     PrintWhiteLine(visit, "2 Minutes Were Withdrawn from your time bank account & added to your time left.");
     PauseOnLine(visit, kLoanPauseSeconds);
@@ -72,7 +69,7 @@ void GrantLeavingLoan(Visit& visit) {
     PrintWhiteLine(visit, "You have been loaned 2 minutes to log off properly.");
     PauseOnLine(visit, kLoanPauseSeconds);
     record.bankBalance = ToInt16(static_cast<double>(record.bankBalance) - kLoanMinutes);
-    WriteCallerRecord(visit);
+    SaveCallerRecord(visit);
   }
 }
 
@@ -121,7 +118,7 @@ void RefreshBulletin(Visit& visit) {
   visit.masterItems = DoorMasterFile(visit).ReadMasterItems();
   const double total = BankTotal(visit);
   UserDatabase& database = CallerDatabase(visit);
-  visit.userRecord = database.ReadUserRecord(visit.callerRecordNumber);
+  ReloadCallerRecord(visit);
   if (!visit.IsLocalVisit())
     WriteVisitBulletin(visit, total, static_cast<double>(database.UserRecordCount()));
 }
@@ -165,7 +162,7 @@ void LeaveDoor(Visit& visit) {
   AppendVisitLog(visit, ExitLogLine(visit));
   DoorMasterFile(visit).AddToMasterItem(kMasterDoorUses, 1, visit.masterItems);
   visit.userRecord.lastOnDate = visit.clock.DateText();
-  WriteCallerRecord(visit);
+  SaveCallerRecord(visit);
   GrantLeavingLoan(visit);
   // The time goes back to the host before the bulletin, whose failure must not keep it.
   WriteBackToHost(visit);
@@ -186,7 +183,7 @@ void LeaveDoor(Visit& visit) {
 void TakeExitPath(Visit& visit) {
   if (visit.recordLoadedFlag) {
     AppendVisitLog(visit, ExitLogLine(visit));
-    visit.userDatabase.value().WriteUserRecord(visit.callerRecordNumber, visit.userRecord);
+    SaveCallerRecord(visit);
   }
   // Carrier mode 0 first, so that giving the port back raises nothing.
   visit.line.SetCarrierMode(kCarrierModeIgnore);
@@ -202,7 +199,7 @@ void TakeExitPath(Visit& visit) {
   visit.masterFile = MasterFile::Open(visit.doorDirectory);
   visit.currentFileName = kUserDatabaseFileName;
   visit.userDatabase = UserDatabase::Open(visit.doorDirectory);
-  visit.userRecord = visit.userDatabase->ReadUserRecord(visit.callerRecordNumber);
+  ReloadCallerRecord(visit);
   // The log's exit line is written above; ReturnToBbs must not write a second one.
   visit.loggingFlag = false;
   LeaveDoor(visit);

@@ -7,6 +7,7 @@
 #include "door/terminal/output.h"
 #include "door/terminal/print_helpers.h"
 #include "door/terminal/time_left.h"
+#include "door/core/caller_record.h"
 #include "door/core/goodbye.h"
 #include "door/core/help_sections.h"
 #include "door/core/local_screen.h"
@@ -100,12 +101,8 @@ void ToggleGraphicMenus(Visit& visit) {
   const char setting = visit.graphicMenus ? 'N' : 'Y';
   visit.graphicMenus = setting == 'Y';
   visit.userRecord.graphicMenus = setting;
-  // Written at once: the other writers of the caller's record re-read it and change only their own
-  // fields, so a setting left for "the next write" could be lost.
-  if (visit.userDatabase && visit.callerRecordNumber > 0) {
-    visit.userDatabase->UpdateUserRecord(visit.callerRecordNumber,
-                                         [setting](UserRecord& record) { record.graphicMenus = setting; });
-  }
+  // Written at once, so that the setting is stored even if the visit ends in the error trap.
+  if (visit.userDatabase && visit.callerRecordNumber > 0) SaveCallerRecord(visit);
   visit.messageLine = setting == 'Y' ? kGraphicMenusOn : kGraphicMenusOff;
   PrintLine(visit);
   PressAnyKey(visit);

@@ -19,6 +19,8 @@
 #include "door/terminal/output.h"
 #include "door/terminal/print_helpers.h"
 #include "door/terminal/time_left.h"
+#include "door/core/caller_record.h"
+#include "door/core/help_sections.h"
 
 namespace minutary {
 namespace {
@@ -159,16 +161,12 @@ void StartSysopProgram(Visit& visit) {
     return;
   }
 
-  UserDatabase& users = *visit.userDatabase;
   const int32_t handedOver =
       HandOverEndMoment(visit.clock.SecondsSinceMidnight(), ParseNumber(MinutesLeft(visit)));
-  // Read afresh under the record's lock, so that what others wrote meanwhile (a transfer into the
-  // caller's bank) is kept; the graphic menus setting is the door's own to write.
-  const char graphicMenus = visit.userRecord.graphicMenus;
-  visit.userRecord = users.UpdateUserRecord(visit.callerRecordNumber, [&](UserRecord& record) {
-    record.handOverEndMoment = handedOver;
-    record.graphicMenus = graphicMenus;
-  });
+  // Saved by the merge, so that what others wrote meanwhile (a transfer into the caller's bank) is
+  // kept.
+  visit.userRecord.handOverEndMoment = handedOver;
+  SaveCallerRecord(visit);
 
   bool started;
   {
@@ -183,7 +181,7 @@ void StartSysopProgram(Visit& visit) {
   }
 
   // The sysop program may have changed any field of the record.
-  visit.userRecord = users.ReadUserRecord(visit.callerRecordNumber);
+  ReloadCallerRecord(visit);
   AdjustTimeLeft(visit, HandBackMinutes(handedOver, visit.userRecord.handOverEndMoment));
 }
 

@@ -6,6 +6,7 @@
 #include "common/dates/time_left.h"
 #include "door/config/door_config.h"
 #include "door/config/drop_files.h"
+#include "door/core/caller_record.h"
 #include "door/core/program_end.h"
 #include "door/core/return_to_bbs.h"
 #include "door/visit/visit_runner.h"
@@ -41,7 +42,7 @@ AdmittedVisit::AdmittedVisit(AdmittedVisitOptions options)
   stored.graphicMenus = options.graphicMenus ? 'Y' : 'N';
   if (options.record) options.record(stored);
   visit.userDatabase->WriteUserRecord(visit.callerRecordNumber, stored);
-  visit.userRecord = stored;
+  TakeCallerRecord(visit, stored);
 
   Permissions& p = visit.permissions;
   p.bank = p.gamble = p.transfer = p.byteBank = p.sysopMenu = true;

@@ -68,6 +68,7 @@ struct LeavingVisit : VisitHarness {
     visit.userRecord.withdrawnToday = setUp.withdrawnToday;
     visit.userRecord.graphicMenus = setUp.graphicMenus;
     users.WriteUserRecord(visit.callerRecordNumber, visit.userRecord);
+    visit.callerRecordAsStored = visit.userRecord;
     visit.graphicMenus = setUp.graphicMenus == 'Y';
     visit.recordLoadedFlag = true;
     SetSecondsLeft(setUp.secondsLeft);

@@ -21,6 +21,7 @@
 #include "common/serial/scripted_line.h"
 #include "door/terminal/line_event.h"
 #include "door/terminal/time_left.h"
+#include "door/core/caller_record.h"
 #include "door/core/goodbye.h"
 #include "door/core/help_sections.h"
 #include "door/core/pre_menu_checks.h"
@@ -284,10 +285,10 @@ TEST_F(MainMenuTest, KeysThatRedrawAndKeysThatOnlyWait) {
        {"G", "N"},
        1,
        "\r\n\r\nAre You Sure You Want to LOG OFF (Y/n)?\r\n\r\n<COMMANDS: 1 2 3 4 S M H G Q D W>\r\n"},
-      // The features are not entered yet: their keys come back to the menu.
-      {"a feature key", {"1"}, 2, nullptr},
-      {"a deposit", {"D"}, 2, nullptr},
-      {"a withdrawal typed in lower case", {"w"}, 2, nullptr},
+      // A feature's way back (the bank menu's R, an empty amount and R) draws the menu again.
+      {"a feature key", {"1", "R"}, 2, nullptr},
+      {"a deposit", {"D", "\r", "R"}, 2, nullptr},
+      {"a withdrawal typed in lower case", {"w", "\r", "R"}, 2, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
