@@ -273,7 +273,13 @@ TEST(LocalVisitLocalScreen, LocalEntryLegendAndF2DoesNothing) {
   local.Type("Y");
   ASSERT_TRUE(local.WaitForText("Press [Any Key] to continue...")) << local.ScreenText();
   local.Type(" ");
-  ASSERT_TRUE(local.WaitForText("An account has been opened in your name.")) << local.ScreenText();
+  // The prompt below the welcome, not the one before it that may still be on the screen: a key
+  // typed while the welcome is printing would stop its output instead.
+  ASSERT_TRUE(local.WaitForScreen([](const VtermScreen& s) {
+    const std::vector<int> welcome = RowsContaining(s, "An account has been opened in your name.");
+    const std::vector<int> prompts = RowsContaining(s, "Press [Any Key] to continue...");
+    return !welcome.empty() && !prompts.empty() && prompts.back() > welcome.front();
+  })) << local.ScreenText();
   local.Type(" ");
   ASSERT_TRUE(local.WaitForText("<COMMANDS:")) << local.ScreenText();
   const std::string legend =
