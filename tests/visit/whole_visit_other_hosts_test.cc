@@ -70,6 +70,39 @@ TEST(WholeVisitOtherHosts, QuittingHandsTheTimeBackInTheDropFilesOwnLines) {
   }
 }
 
+// A deposit of 10 minutes: the drop file's own time lines get the 63 minutes left.
+TEST(WholeVisitOtherHosts, ADepositHandsTheShortenedTimeBackInTheDropFile) {
+  const HostCase cases[] = {
+      {"DOOR.SYS alone", "sbbs/node3/DOOR.SYS", DoorSysText(), DropFileKind::kDoorSys},
+      {"DOOR32.SYS", "mystic/temp3/door32.sys", Door32SysText(), DropFileKind::kDoor32Sys},
+  };
+  for (const HostCase& c : cases) {
+    SCOPED_TRACE(c.host);
+    DoorFixture door;
+    door.SetProfiles(
+        "20        | bank=Y gamble=Y transfer=Y crosslevel=N ratio=N sysop=N bytebank=N | maxwithdraw=60 "
+        "maxbalance=300 maxfiles=10 maxkb=2048 dayfiles=5 daykb=1024\n");
+    door.WriteFile(c.relativePath, c.text);
+    DoorRun run = RunAt("14:03:22", FakeTimeMode::kFrozen, "");
+    run.options = {"--dropfile=" + door.PathOf(c.relativePath)};
+    ScriptedCaller caller(door, run);
+    std::string why;
+    ASSERT_TRUE(ReachMainMenu(caller, &why)) << why << caller.Stderr();
+    caller.Send("D");
+    ASSERT_TRUE(caller.WaitFor("Enter The Amount of Your Deposit > ")) << caller.SinceCursor();
+    ASSERT_TRUE(caller.TypeLine("10")) << caller.SinceCursor();
+    ASSERT_TRUE(caller.WaitFor("to return to the Time Bank Menu.")) << caller.SinceCursor();
+    caller.Send(" ");
+    ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
+    caller.Send("Q");
+    ExitStatus status = caller.WaitForExit();
+    EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << caller.Stderr();
+    EXPECT_NE(caller.Stderr().find("minutary: time-left=63\n"), std::string::npos) << caller.Stderr();
+    EXPECT_EQ(door.ReadFile(c.relativePath), WithTimeLeft(c.kind, c.text, 63));
+    EXPECT_EQ(ReadCaller(door).bankBalance, 10);
+  }
+}
+
 TEST(WholeVisitOtherHosts, ADirectoryNamedByDropFileFindsItsDoor32Sys) {
   DoorFixture door;
   AddCaller(door);
