@@ -121,7 +121,8 @@ std::string GetLocalLine(Terminal& t) {
       continue;
     }
     if (!key.IsByte()) continue;
-    if (key.byte == '\r') return typed;
+    // Enter is CR; keys typed before the terminal left its line mode come with LF instead.
+    if (key.byte == '\r' || key.byte == '\n') return typed;
     if (key.byte == '\b') {
       if (!typed.empty()) {
         typed.pop_back();
