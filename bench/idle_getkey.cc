@@ -107,8 +107,8 @@ int main(int argc, char** argv) {
 
   const double cpuMs = (after.cpuSeconds - before.cpuSeconds) * 1000;
   const long wakeUps = after.voluntarySwitches - before.voluntarySwitches;
-  std::printf("idle GetKey for %.1f s: CPU %.3f ms (target under 5), wake-ups %ld (target under 10)\n", window,
-              cpuMs, wakeUps);
+  std::printf("idle GetKey for %.1f s: CPU %.3f ms (target under 5), wake-ups %ld (target under 10)\n",
+              window, cpuMs, wakeUps);
   std::printf("child's whole life: user %.3f ms, system %.3f ms, voluntary switches %ld, exit %s\n",
               usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3,
               usage.ru_stime.tv_sec * 1e3 + usage.ru_stime.tv_usec / 1e3, usage.ru_nvcsw,

@@ -142,7 +142,8 @@ int main(int argc, char** argv) {
     line.ClosePort();
     close(slave);  // the reader sees the end
     if (reader.received() != expected) {
-      std::fprintf(stderr, "bench-printline-output: %zu bytes arrived, %zu expected\n", reader.received(), expected);
+      std::fprintf(stderr, "bench-printline-output: %zu bytes arrived, %zu expected\n", reader.received(),
+                   expected);
       return 1;
     }
   }

@@ -32,8 +32,8 @@ inline PtyPair OpenPtyPair() {
 }
 
 struct ProcessCost {
-  double cpuSeconds = 0;         // time on a CPU (schedstat: nanosecond resolution)
-  long voluntarySwitches = 0;    // times the process gave up the CPU to wait: its wake-ups
+  double cpuSeconds = 0;       // time on a CPU (schedstat: nanosecond resolution)
+  long voluntarySwitches = 0;  // times the process gave up the CPU to wait: its wake-ups
 };
 
 // The cost so far of process `pid` (0: this process).

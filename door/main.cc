@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "common/serial/hangup_signals.h"
-#include "door/visit/options.h"
 #include "door/core/program_end.h"
+#include "door/visit/options.h"
 #include "door/visit/visit_runner.h"
 
 int main(int argc, char** argv) {

@@ -1,9 +1,9 @@
-#include "common/text/text_fields.h"
 #include "sysop/sysop_menu.h"
 
 #include <string>
 
 #include "common/text/cp437_glyphs.h"
+#include "common/text/text_fields.h"
 #include "door/terminal/key_reading.h"
 #include "sysop/add_user.h"
 #include "sysop/change_time_left.h"

@@ -90,7 +90,7 @@ class CursesConsole : public LocalConsole {
   int epollFd_ = -1;
   bool keyboardGone_ = false;
   bool signalRestoreArmed_ = false;
-  bool toldTooSmall_ = false;     // the sysop has been told once that the terminal is too small
+  bool toldTooSmall_ = false;      // the sysop has been told once that the terminal is too small
   bool smallNoticeShown_ = false;  // the notice is on the terminal's last row until a key is pressed
 };
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "common/data/invariant.h"
-#include "common/text/text_fields.h"
 #include "common/text/numbers.h"
+#include "common/text/text_fields.h"
 
 namespace minutary {
 namespace {

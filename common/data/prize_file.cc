@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "common/text/text_fields.h"
 #include "common/files/dos_files.h"
+#include "common/text/text_fields.h"
 
 namespace minutary {
 namespace {

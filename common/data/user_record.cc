@@ -171,6 +171,8 @@ void ApplyNewDay(UserRecord& record, std::string_view hostSecurityLevel, std::st
   }
 }
 
-int16_t EncodedBankBalance(std::span<const uint8_t> bytes) { return GetInt16(bytes, kBankBalance); }
+int16_t EncodedBankBalance(std::span<const uint8_t> bytes) {
+  return GetInt16(bytes, kBankBalance);
+}
 
 }  // namespace minutary

@@ -57,7 +57,8 @@ std::string JulianToDate(int32_t day) {
     y += 1;
   }
   char text[32];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", static_cast<int>(m), static_cast<int>(d), static_cast<int>(y));
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", static_cast<int>(m), static_cast<int>(d),
+                static_cast<int>(y));
   return text;
 }
 

@@ -108,7 +108,8 @@ int OpenDosFile(std::string_view path, int flags, const std::string& fileName, i
   int fd = open(resolved.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
   if (fd < 0) {
     int err = errno;
-    if (err == ENOENT && !IsDirectory(Parent(resolved))) throw Failure(kErrorPathNotFound, fileName, resolved);
+    if (err == ENOENT && !IsDirectory(Parent(resolved)))
+      throw Failure(kErrorPathNotFound, fileName, resolved);
     ThrowFileFailure(err, fileName);
   }
   struct stat st;
@@ -120,7 +121,9 @@ int OpenDosFile(std::string_view path, int flags, const std::string& fileName, i
   return fd;
 }
 
-bool DosFileExists(std::string_view path) { return Exists(ResolveDosPath(path)); }
+bool DosFileExists(std::string_view path) {
+  return Exists(ResolveDosPath(path));
+}
 
 std::string ReadWholeFile(std::string_view path, const std::string& fileName) {
   int fd = OpenDosFile(path, O_RDONLY, fileName);

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <span>
 
-#include "common/text/text_fields.h"
 #include "common/files/dos_files.h"
 #include "common/host/disk_host_files.h"
 #include "common/host/host_records.h"
+#include "common/text/text_fields.h"
 
 namespace minutary {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "common/text/text_fields.h"
 #include "common/text/numbers.h"
+#include "common/text/text_fields.h"
 
 namespace minutary {
 

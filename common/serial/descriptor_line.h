@@ -30,7 +30,9 @@ class DescriptorLine : public Line {
   void DtrControl(int flag) final;
   WaitResult WaitForInput(int extraFd, int timeoutMs) final;
   void WatchStopDescriptor(int fd) final { stopFd_ = fd; }
-  void SetSendWaitLimit(std::function<double()> secondsAllowed) final { sendWaitLimit_ = std::move(secondsAllowed); }
+  void SetSendWaitLimit(std::function<double()> secondsAllowed) final {
+    sendWaitLimit_ = std::move(secondsAllowed);
+  }
 
   // The bytes kept between the system and ReadChar; more stay queued in the system until read.
   static constexpr std::size_t kReceiveBufferSize = 1024;

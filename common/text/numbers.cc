@@ -47,9 +47,13 @@ double ParseNumber(std::string_view text) {
   return std::strtod(number.c_str(), nullptr);
 }
 
-double WholePart(double value) { return std::floor(value); }
+double WholePart(double value) {
+  return std::floor(value);
+}
 
-double RoundHalfEven(double value) { return std::nearbyint(value); }
+double RoundHalfEven(double value) {
+  return std::nearbyint(value);
+}
 
 int16_t ToInt16(double value) {
   double rounded = RoundHalfEven(value);

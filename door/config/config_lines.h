@@ -30,7 +30,7 @@ inline constexpr int kLocalScreen = 26;
 // USERINFO.DAT lines as drop lines (DropLines::Line), and DOOR.SYS lines (DropLines::DoorSysLine).
 namespace drop_line {
 inline constexpr int kCallerName = 1;
-inline constexpr int kLocalCaller = 2;  // "LOCAL": at the host's own keyboard
+inline constexpr int kLocalCaller = 2;       // "LOCAL": at the host's own keyboard
 inline constexpr int kLocalMinutesCopy = 5;  // set to the local visit's minutes, as the host would
 inline constexpr int kVisitTimeAndDate = 7;
 inline constexpr int kMinutesLeft = 8;

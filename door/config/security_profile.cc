@@ -12,7 +12,6 @@
 namespace minutary {
 namespace {
 
-
 // Offsets of the fields in the record.
 constexpr size_t kFlagsOffset = 11;
 constexpr size_t kLimitsOffset = 18;

@@ -7,7 +7,6 @@
 namespace minutary {
 namespace {
 
-
 constexpr size_t kQuestionOffset = 0;
 constexpr size_t kAnswersOffset = 70;
 constexpr size_t kCorrectOffset = 195;

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
-#include "door/config/text_format_error.h"
 #include "common/text/text_fields.h"
+#include "door/config/text_format_error.h"
 
 namespace minutary {
 namespace {

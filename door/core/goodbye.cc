@@ -5,13 +5,13 @@
 
 #include "common/dates/clock.h"
 #include "common/serial/line.h"
+#include "door/config/config_lines.h"
+#include "door/core/return_to_bbs.h"
+#include "door/core/visit_log.h"
 #include "door/terminal/input.h"
 #include "door/terminal/line_event.h"
 #include "door/terminal/output.h"
 #include "door/terminal/print_helpers.h"
-#include "door/core/return_to_bbs.h"
-#include "door/core/visit_log.h"
-#include "door/config/config_lines.h"
 
 namespace minutary {
 namespace {
@@ -55,7 +55,8 @@ void Goodbye(Visit& visit) {
 
   if (visit.IsLocalVisit()) ReturnToBbs(visit);
 
-  AppendVisitLog(visit, "      * " + visit.drop.Line(drop_line::kCallerName) + " used Minutary's [G]oodbye function.");
+  AppendVisitLog(
+      visit, "      * " + visit.drop.Line(drop_line::kCallerName) + " used Minutary's [G]oodbye function.");
   visit.line.DtrControl(0);
   if (visit.localModeFlag || WaitForHangUp(visit)) throw LineEvent(LineEventReason::kLogOff);
   // The carrier stayed: back to the menu; the log-off flag makes the next line event end the visit.

@@ -4,11 +4,11 @@
 
 #include "common/dates/clock.h"
 #include "common/text/numbers.h"
+#include "door/config/config_lines.h"
+#include "door/core/return_to_bbs.h"
 #include "door/terminal/input.h"
 #include "door/terminal/output.h"
 #include "door/terminal/time_left.h"
-#include "door/core/return_to_bbs.h"
-#include "door/config/config_lines.h"
 
 namespace minutary {
 
@@ -30,8 +30,8 @@ void PreMenuChecks(Visit& visit) {
 
   if (DoorIsClosed(visit.closingStart, visit.closingEnd, visit.clock.SecondsSinceMidnight())) {
     // The trailing blank separates the message from the key prompt that follows on the same row.
-    visit.messageLine =
-        "This door closes from " + visit.config.Line(config_line::kClosingStart) + " to " + visit.config.Line(config_line::kClosingEnd) + ". ";
+    visit.messageLine = "This door closes from " + visit.config.Line(config_line::kClosingStart) + " to " +
+                        visit.config.Line(config_line::kClosingEnd) + ". ";
     PrintWhite(visit);
     PressAnyKey(visit);
     ReturnToBbs(visit);

@@ -5,12 +5,12 @@ namespace minutary {
 
 enum class Screen {
   kMainMenu,
-  kTimeBank,     // the Time Bank menu
-  kDeposit,      // a Time Bank deposit, from any menu's D
-  kWithdrawal,   // a Time Bank withdrawal, from any menu's W
-  kGamble,       // the gamble menu
-  kTransfer,     // the time transfer menu
-  kByteBank,     // the Byte/Download bank menu
+  kTimeBank,    // the Time Bank menu
+  kDeposit,     // a Time Bank deposit, from any menu's D
+  kWithdrawal,  // a Time Bank withdrawal, from any menu's W
+  kGamble,      // the gamble menu
+  kTransfer,    // the time transfer menu
+  kByteBank,    // the Byte/Download bank menu
 };
 
 }  // namespace minutary

@@ -11,17 +11,17 @@
 #include "common/data/user_database.h"
 #include "common/data/user_record.h"
 #include "common/serial/com_port.h"
+#include "door/config/config_lines.h"
 #include "door/config/door_config.h"
 #include "door/config/drop_files.h"
 #include "door/config/host_drop_file.h"
 #include "door/config/permissions.h"
 #include "door/core/byte_bank_state.h"
-#include "door/terminal/terminal.h"
-#include "door/core/local_screen.h"
 #include "door/core/gamble_state.h"
+#include "door/core/local_screen.h"
 #include "door/core/random.h"
-#include "door/config/config_lines.h"
 #include "door/core/transfer_state.h"
+#include "door/terminal/terminal.h"
 
 namespace minutary {
 
@@ -79,8 +79,8 @@ struct Visit : Terminal {
   // The caller's record as this visit last read or wrote it: the base of the merge by which
   // SaveCallerRecord keeps what others wrote to the stored record meanwhile.
   UserRecord callerRecordAsStored;
-  MasterItems masterItems;         // items 1 to 20 of MUMASTER.DAT
-  Permissions permissions;         // the profile with the caller's overrides laid over it
+  MasterItems masterItems;                   // items 1 to 20 of MUMASTER.DAT
+  Permissions permissions;                   // the profile with the caller's overrides laid over it
   std::optional<UserDatabase> userDatabase;  // TIME.DAT, open for the whole visit
   std::optional<MasterFile> masterFile;      // MUMASTER.DAT, open for the whole visit
   std::string logFileName;                   // the visit log's path, appended to while loggingFlag is 1
@@ -90,8 +90,8 @@ struct Visit : Terminal {
   ByteBankState byteBank;  // the Byte/Download bank's host values and host files
   // The sysop's status rows and keys; start-up makes it the terminal's sysop side.
   LocalScreen localScreen{*this};
-  GambleState gamble;  // the gambling house's once-per-visit screens
-  HostDropFile hostDrop;  // the drop file of a host other than Wildcat!, named by --dropfile
+  GambleState gamble;      // the gambling house's once-per-visit screens
+  HostDropFile hostDrop;   // the drop file of a host other than Wildcat!, named by --dropfile
   TransferState transfer;  // the time transfer's selected receiver
 
   bool IsLocalVisit() const { return visitMode == kLocalVisitMode; }

@@ -39,7 +39,8 @@ std::optional<VisitLogFile> ChooseVisitLog(const Visit& visit) {
   if (setting == kNoVisitLog || visit.IsLocalVisit()) return std::nullopt;
   if (setting == kDoorVisitLog)
     return VisitLogFile{kDoorVisitLog, JoinPath(visit.doorDirectory, kDoorVisitLog)};
-  if (setting == kHostActivityLog) return HostActivityLog(visit.config.Line(config_line::kHostHome), visit.nodeNumber);
+  if (setting == kHostActivityLog)
+    return HostActivityLog(visit.config.Line(config_line::kHostHome), visit.nodeNumber);
   // Any other text names no file at all; the report names what the line says, so that the sysop
   // sees which setting is wrong.
   throw Failure(kErrorBadFileName, "LOG:" + setting, "configuration line 4 names no visit log");

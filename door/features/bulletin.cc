@@ -24,7 +24,9 @@ std::string Repeat(const std::string& piece, int count) {
   return text;
 }
 
-std::string Blanks(int count) { return std::string(static_cast<size_t>(std::max(count, 0)), ' '); }
+std::string Blanks(int count) {
+  return std::string(static_cast<size_t>(std::max(count, 0)), ' ');
+}
 
 // A winner text centred in 72 columns; one longer than that is cut to fit.
 std::string Centred72(std::string text) {
@@ -70,17 +72,18 @@ std::string BulletinText(const BulletinFigures& f) {
   const std::string rule = kTeeRight + Repeat(kHorizontal, 74) + kTeeLeft;
   std::vector<std::string> inner = {
       kVertical + Blanks(74) + kVertical,
-      kVertical + " Total Time Bank Balance" + Blanks(7) + "Total Users" + Blanks(9) + "Avg. Time Bank Balance" +
+      kVertical + " Total Time Bank Balance" + Blanks(7) + "Total Users" + Blanks(9) +
+          "Avg. Time Bank Balance" + " " + kVertical,
+      kVertical + " " + Repeat(kThin, 23) + Blanks(7) + Repeat(kThin, 11) + Blanks(9) + Repeat(kThin, 22) +
           " " + kVertical,
-      kVertical + " " + Repeat(kThin, 23) + Blanks(7) + Repeat(kThin, 11) + Blanks(9) + Repeat(kThin, 22) + " " +
-          kVertical,
       kVertical + " " + Blanks(5) + FormatPicture(f.totalBankBalance, 7, 0) + Blanks(7) + Blanks(11) +
-          FormatPicture(f.userCount, 7, 0) + Blanks(19) + FormatPicture(average, 8, 1) + " " + Blanks(8) + kVertical,
+          FormatPicture(f.userCount, 7, 0) + Blanks(19) + FormatPicture(average, 8, 1) + " " + Blanks(8) +
+          kVertical,
       rule,
       kVertical + " " + "Last User of Minutary" + Blanks(6) + "Time Raffle Pot" + Blanks(6) +
           "Number of Minutary Uses" + Blanks(1) + " " + kVertical,
-      kVertical + " " + Repeat(kThin, 22) + Blanks(5) + Repeat(kThin, 15) + Blanks(6) + Repeat(kThin, 24) + " " +
-          kVertical,
+      kVertical + " " + Repeat(kThin, 22) + Blanks(5) + Repeat(kThin, 15) + Blanks(6) + Repeat(kThin, 24) +
+          " " + kVertical,
       kVertical + " " + name + " " + FormatPicture(potShown, 6, 0) + " mins" + Blanks(10) +
           FormatPicture(ParseNumber(Item(f, 10)), 16, 0) + Blanks(10) + kVertical,
       rule,
@@ -88,7 +91,8 @@ std::string BulletinText(const BulletinFigures& f) {
       kVertical + Blanks(23) + Repeat(kThin, 25) + Blanks(26) + kVertical,
       kVertical + " " + Centred72(raffle) + " " + kVertical,
       rule,
-      kVertical + Blanks(12) + "Last Scratch and Win Grand Prize Winner (60 Minutes)" + Blanks(10) + kVertical,
+      kVertical + Blanks(12) + "Last Scratch and Win Grand Prize Winner (60 Minutes)" + Blanks(10) +
+          kVertical,
       kVertical + Blanks(11) + Repeat(kThin, 54) + Blanks(9) + kVertical,
       kVertical + " " + Centred72(scratch) + " " + kVertical,
       rule,

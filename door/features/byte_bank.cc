@@ -1,7 +1,7 @@
-#include "common/text/text_fields.h"
 #include "door/features/byte_bank.h"
 
 #include "common/host/host_files.h"
+#include "common/text/text_fields.h"
 #include "door/core/goodbye.h"
 #include "door/core/help_sections.h"
 #include "door/core/return_to_bbs.h"

@@ -1,6 +1,6 @@
-#include "common/text/text_fields.h"
 #include "door/features/gamble_house.h"
 
+#include "common/text/text_fields.h"
 #include "door/core/goodbye.h"
 #include "door/core/pre_menu_checks.h"
 #include "door/core/return_to_bbs.h"

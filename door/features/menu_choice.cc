@@ -1,6 +1,6 @@
-#include "common/text/text_fields.h"
 #include "door/features/menu_choice.h"
 
+#include "common/text/text_fields.h"
 #include "door/config/config_lines.h"
 #include "door/terminal/input.h"
 #include "door/terminal/key_reading.h"

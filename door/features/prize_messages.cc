@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "common/data/prize_record.h"
-#include "common/text/text_fields.h"
 #include "common/files/dos_files.h"
+#include "common/text/text_fields.h"
 #include "door/core/visit_log.h"
 
 namespace minutary {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "common/data/master_item.h"
-#include "common/text/text_fields.h"
 #include "common/text/numbers.h"
+#include "common/text/text_fields.h"
 #include "door/config/permissions.h"
 #include "door/config/security_profile.h"
 #include "door/core/visit_log.h"

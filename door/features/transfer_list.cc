@@ -1,9 +1,9 @@
 // The list of the door's users with their bank balances, twenty records to a page.
 #include <string>
 
-#include "common/text/text_fields.h"
 #include "common/data/user_record.h"
 #include "common/text/numbers.h"
+#include "common/text/text_fields.h"
 #include "door/core/caller_record.h"
 #include "door/features/transfer_screens.h"
 #include "door/terminal/input.h"

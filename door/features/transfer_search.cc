@@ -2,8 +2,8 @@
 #include <optional>
 #include <string>
 
-#include "common/text/text_fields.h"
 #include "common/data/user_record.h"
+#include "common/text/text_fields.h"
 #include "door/config/config_lines.h"
 #include "door/core/caller_record.h"
 #include "door/features/transfer_screens.h"

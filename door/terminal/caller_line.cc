@@ -67,8 +67,9 @@ void WaitForKeys(Terminal& t, double deadline) {
   if (t.localModeFlag && t.console.KeyboardLost()) throw LineEvent(LineEventReason::kCarrierLost);
   // One millisecond past the deadline, so that the wake-up finds it passed and need not wait again.
   const double left = std::ceil((deadline - t.clock.MonotonicSeconds()) * 1000.0) + 1;
-  const int timeoutMs =
-      left < 1 ? 1 : left > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(left);
+  const int timeoutMs = left < 1                                 ? 1
+                        : left > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                                 : static_cast<int>(left);
   if (t.line.WaitForInput(t.console.KeyboardFd(), timeoutMs) == WaitResult::kHangUp) {
     throw LineEvent(LineEventReason::kCarrierLost);
   }

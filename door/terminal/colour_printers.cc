@@ -32,13 +32,27 @@ void PrintInColour(Terminal& t, const Colour& colour) {
 
 }  // namespace
 
-void PrintBlue(Terminal& t) { PrintInColour(t, {kLightBlue, kBlack, "\x1b[1;34;40m"}); }
-void PrintYellowOnRed(Terminal& t) { PrintInColour(t, {kYellow, kRed, "\x1b[1;33;41m"}); }
-void PrintGreen(Terminal& t) { PrintInColour(t, {kLightGreen, kBlack, "\x1b[1;32;40m"}); }
+void PrintBlue(Terminal& t) {
+  PrintInColour(t, {kLightBlue, kBlack, "\x1b[1;34;40m"});
+}
+void PrintYellowOnRed(Terminal& t) {
+  PrintInColour(t, {kYellow, kRed, "\x1b[1;33;41m"});
+}
+void PrintGreen(Terminal& t) {
+  PrintInColour(t, {kLightGreen, kBlack, "\x1b[1;32;40m"});
+}
 // 47, not 37, is what callers have always been sent: bold and a black background, the foreground kept.
-void PrintGrey(Terminal& t) { PrintInColour(t, {kLightGrey, kBlack, "\x1b[1;47;40m"}); }
-void PrintRed(Terminal& t) { PrintInColour(t, {kLightRed, kBlack, "\x1b[1;31;40m"}); }
-void PrintWhite(Terminal& t) { PrintInColour(t, {kBrightWhite, kBlack, "\x1b[1;37;40m"}); }
-void PrintYellow(Terminal& t) { PrintInColour(t, {kYellow, kBlack, "\x1b[1;33;40m"}); }
+void PrintGrey(Terminal& t) {
+  PrintInColour(t, {kLightGrey, kBlack, "\x1b[1;47;40m"});
+}
+void PrintRed(Terminal& t) {
+  PrintInColour(t, {kLightRed, kBlack, "\x1b[1;31;40m"});
+}
+void PrintWhite(Terminal& t) {
+  PrintInColour(t, {kBrightWhite, kBlack, "\x1b[1;37;40m"});
+}
+void PrintYellow(Terminal& t) {
+  PrintInColour(t, {kYellow, kBlack, "\x1b[1;33;40m"});
+}
 
 }  // namespace minutary

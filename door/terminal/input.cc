@@ -4,11 +4,11 @@
 #include <string>
 
 #include "common/dates/clock.h"
+#include "common/text/text_fields.h"
 #include "door/terminal/caller_line.h"
 #include "door/terminal/key_reading.h"
 #include "door/terminal/line_event.h"
 #include "door/terminal/output.h"
-#include "common/text/text_fields.h"
 
 namespace minutary {
 

@@ -7,11 +7,11 @@
 #include "common/dates/clock.h"
 #include "common/errors/failure.h"
 #include "common/serial/line.h"
+#include "common/text/text_fields.h"
 #include "door/terminal/caller_line.h"
 #include "door/terminal/input.h"
 #include "door/terminal/key_reading.h"
 #include "door/terminal/line_event.h"
-#include "common/text/text_fields.h"
 
 namespace minutary {
 namespace {

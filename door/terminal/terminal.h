@@ -68,20 +68,20 @@ struct Terminal {
   LocalConsole& console;
   Clock& clock;
 
-  std::string messageLine;   // the text to print next; every output operation empties it
-  std::string remotePrefix;  // sent to the caller only, just ahead of the next PrintLine's text
+  std::string messageLine;     // the text to print next; every output operation empties it
+  std::string remotePrefix;    // sent to the caller only, just ahead of the next PrintLine's text
   bool noNewlineFlag = false;  // the next PrintLine does not end the line
   OutputState outputState = OutputState::kNormal;
-  std::string allowedKeys;   // the menu's keys, upper case; "~" marks a switched-off choice
-  std::string hotKey;        // an allowed key the caller typed while a menu was drawn
-  std::string answer;        // the last key or line read, upper-cased
+  std::string allowedKeys;       // the menu's keys, upper case; "~" marks a switched-off choice
+  std::string hotKey;            // an allowed key the caller typed while a menu was drawn
+  std::string answer;            // the last key or line read, upper-cased
   bool ansiFlag = false;         // the caller's terminal takes ANSI colour and screen codes
   bool localDisplayFlag = true;  // text is also written to the local screen
   bool localModeFlag = false;    // no serial port in use (a local visit, or the line given up)
   // The caller's graphic menus setting (clear screens, centred prompts). The screens read it here;
   // the caller's record holds it as "Y"/"N" and is written when the caller changes it.
   bool graphicMenus = false;
-  VisitEnd visitEnd;         // the moment the caller's time runs out
+  VisitEnd visitEnd;  // the moment the caller's time runs out
   StatusMode statusMode = StatusMode::kStart;
 
   // Enter from a telnet client arrives as CR LF or CR NUL; the byte after a CR is held here while it

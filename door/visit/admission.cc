@@ -7,17 +7,17 @@
 #include "common/console/console.h"
 #include "common/serial/line.h"
 #include "common/text/numbers.h"
-#include "door/terminal/input.h"
-#include "door/terminal/output.h"
-#include "door/terminal/time_left.h"
-#include "door/features/entry_prizes.h"
+#include "door/config/config_lines.h"
 #include "door/core/caller_record.h"
 #include "door/core/pre_menu_checks.h"
 #include "door/core/program_end.h"
 #include "door/core/return_to_bbs.h"
 #include "door/core/visit_log.h"
+#include "door/features/entry_prizes.h"
+#include "door/terminal/input.h"
+#include "door/terminal/output.h"
+#include "door/terminal/time_left.h"
 #include "door/visit/welcome_screen.h"
-#include "door/config/config_lines.h"
 
 namespace minutary {
 namespace {
@@ -120,9 +120,10 @@ void RepayLoan(Visit& visit) {
       visit, "                 Meanwhile, you have uploaded " + visit.drop.Line(kUploadsDropLine) + " files.",
       PrintWhite);
   PrintText(visit, "");
-  PrintColouredLine(
-      visit, "          This door requires a 1 to " + visit.config.Line(config_line::kRatio) + " upload to download ratio.",
-      PrintRed);
+  PrintColouredLine(visit,
+                    "          This door requires a 1 to " + visit.config.Line(config_line::kRatio) +
+                        " upload to download ratio.",
+                    PrintRed);
   PrintText(visit, "");
   PrintColouredLine(visit,
                     "Please upload" + FilesToUploadText(uploads, downloads, ratio) +

@@ -14,9 +14,9 @@
 #include "common/serial/carrier_lost_event.h"
 #include "common/serial/line.h"
 #include "common/text/numbers.h"
+#include "door/core/program_end.h"
 #include "door/terminal/line_event.h"
 #include "door/terminal/output.h"
-#include "door/core/program_end.h"
 
 namespace minutary {
 namespace {

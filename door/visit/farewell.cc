@@ -94,8 +94,8 @@ void ShowReturningScreen(Visit& visit) {
   PrintTextLine(visit, "");
   const std::string time = TwelveHourTime(visit.clock.TimeText());
   PrintPiece(visit,
-        CentredText("The Time is now " + time + ".  You have " + MinutesLeft(visit) + " minutes left."),
-        PrintWhite);
+             CentredText("The Time is now " + time + ".  You have " + MinutesLeft(visit) + " minutes left."),
+             PrintWhite);
   PrintTextLine(visit, "");
 }
 

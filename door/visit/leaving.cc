@@ -10,16 +10,16 @@
 #include "common/files/dos_files.h"
 #include "common/serial/line.h"
 #include "common/text/numbers.h"
+#include "door/config/config_lines.h"
+#include "door/core/caller_record.h"
+#include "door/core/program_end.h"
+#include "door/core/return_to_bbs.h"
+#include "door/core/visit_log.h"
 #include "door/features/bulletin.h"
 #include "door/terminal/output.h"
 #include "door/terminal/time_left.h"
 #include "door/visit/farewell.h"
 #include "door/visit/host_drop.h"
-#include "door/core/caller_record.h"
-#include "door/core/program_end.h"
-#include "door/core/return_to_bbs.h"
-#include "door/core/visit_log.h"
-#include "door/config/config_lines.h"
 
 namespace minutary {
 namespace {
@@ -127,7 +127,8 @@ void RefreshBulletin(Visit& visit) {
 // the time fields of the DOOR.SYS or DOOR32.SYS of another host; and on standard error.
 void WriteBackToHost(Visit& visit) {
   if (visit.IsLocalVisit()) return;
-  visit.drop.SetLine(drop_line::kVisitTimeAndDate, LeavingTimeAndDate(visit.clock.TimeText(), visit.clock.DateText()));
+  visit.drop.SetLine(drop_line::kVisitTimeAndDate,
+                     LeavingTimeAndDate(visit.clock.TimeText(), visit.clock.DateText()));
   visit.drop.SetLine(drop_line::kMinutesLeft, MinutesLeft(visit));
   if (!HandBackToOtherHost(visit)) {
     visit.currentFileName = kUserInfoFileName;

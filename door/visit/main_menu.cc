@@ -2,11 +2,9 @@
 
 #include <string_view>
 
-#include "door/terminal/input.h"
-#include "door/terminal/key_reading.h"
-#include "door/terminal/output.h"
-#include "door/terminal/print_helpers.h"
-#include "door/terminal/time_left.h"
+#include "common/text/cp437_glyphs.h"
+#include "common/text/text_fields.h"
+#include "door/config/config_lines.h"
 #include "door/core/caller_record.h"
 #include "door/core/goodbye.h"
 #include "door/core/help_sections.h"
@@ -14,14 +12,16 @@
 #include "door/core/pre_menu_checks.h"
 #include "door/core/return_to_bbs.h"
 #include "door/core/sysop_chat.h"
-#include "door/visit/sysop_launch.h"
 #include "door/features/byte_bank.h"
 #include "door/features/gamble_house.h"
 #include "door/features/time_bank.h"
 #include "door/features/time_transfer.h"
-#include "common/text/cp437_glyphs.h"
-#include "common/text/text_fields.h"
-#include "door/config/config_lines.h"
+#include "door/terminal/input.h"
+#include "door/terminal/key_reading.h"
+#include "door/terminal/output.h"
+#include "door/terminal/print_helpers.h"
+#include "door/terminal/time_left.h"
+#include "door/visit/sysop_launch.h"
 
 namespace minutary {
 namespace {
@@ -62,8 +62,9 @@ void DrawGraphicMenu(Visit& visit, const std::string& keys) {
   PrintPiece(visit, std::string(" ") + cp437::kDoubleVertical, PrintYellow);
   PrintLine(visit);
   PrintFrameRow(visit, 18,
-            cp437::kDoubleTopLeft + std::string(8, cp437::kDoubleHorizontal) + cp437::kDoubleBottomRight + std::string(21, ' ') + cp437::kDoubleBottomLeft +
-                std::string(8, cp437::kDoubleHorizontal) + cp437::kDoubleTopRight);
+                cp437::kDoubleTopLeft + std::string(8, cp437::kDoubleHorizontal) + cp437::kDoubleBottomRight +
+                    std::string(21, ' ') + cp437::kDoubleBottomLeft +
+                    std::string(8, cp437::kDoubleHorizontal) + cp437::kDoubleTopRight);
   const std::string emptyRow = DoubleFrameEmptyRow(kBoxInner);
   PrintFrameRow(visit, 18, emptyRow);
   for (const Entry& entry : kEntries) {
@@ -178,49 +179,49 @@ void DrawMainMenu(Visit& visit, const std::string& keys) {
 void RunMainMenu(Visit& visit) {
   // A sysop chat ends at the catch below, whatever screen it interrupted: the menu is drawn afresh.
   for (;;) try {
-    PreMenuChecks(visit);
-    NewScreen(visit);
-    // Every main menu switches the sysop's chat key on again (a chat asked for meanwhile starts now).
-    visit.localScreen.SetKey(SysopKey::kF7, SysopKeyState::kOn);
-    const std::string keys = MainMenuKeys(visit);
-    visit.allowedKeys = keys;
-    DrawMainMenu(visit, keys);
-    visit.outputState = OutputState::kPrompt;
-    PrintLine(visit);
+      PreMenuChecks(visit);
+      NewScreen(visit);
+      // Every main menu switches the sysop's chat key on again (a chat asked for meanwhile starts now).
+      visit.localScreen.SetKey(SysopKey::kF7, SysopKeyState::kOn);
+      const std::string keys = MainMenuKeys(visit);
+      visit.allowedKeys = keys;
+      DrawMainMenu(visit, keys);
+      visit.outputState = OutputState::kPrompt;
+      PrintLine(visit);
 
-    bool redraw = false;
-    while (!redraw) {
-      const char choice = TakeChoice(visit, keys);
-      switch (choice) {
-        case 'G': Goodbye(visit); break;  // declined (or the line stayed up): the next key, no redraw
-        case '\r': break;
-        case 'Q': ReturnToBbs(visit);
-        case 'M':
-          ToggleGraphicMenus(visit);
-          redraw = true;
-          break;
-        case 'H':
-          ShowMainHelp(visit);
-          redraw = true;
-          break;
-        case 'S':
-          StartSysopProgram(visit);
-          redraw = true;
-          break;
-        case '1':
-        case '2':
-        case '3':
-        case '4':
-        case 'D':
-        case 'W':
-          EnterFeature(visit, choice);
-          redraw = true;
-          break;
-        default: redraw = true; break;  // a switched-off position ("~") matches no choice
+      bool redraw = false;
+      while (!redraw) {
+        const char choice = TakeChoice(visit, keys);
+        switch (choice) {
+          case 'G': Goodbye(visit); break;  // declined (or the line stayed up): the next key, no redraw
+          case '\r': break;
+          case 'Q': ReturnToBbs(visit);
+          case 'M':
+            ToggleGraphicMenus(visit);
+            redraw = true;
+            break;
+          case 'H':
+            ShowMainHelp(visit);
+            redraw = true;
+            break;
+          case 'S':
+            StartSysopProgram(visit);
+            redraw = true;
+            break;
+          case '1':
+          case '2':
+          case '3':
+          case '4':
+          case 'D':
+          case 'W':
+            EnterFeature(visit, choice);
+            redraw = true;
+            break;
+          default: redraw = true; break;  // a switched-off position ("~") matches no choice
+        }
       }
+    } catch (const BackToMainMenu&) {
     }
-  } catch (const BackToMainMenu&) {
-  }
 }
 
 }  // namespace minutary

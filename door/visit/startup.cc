@@ -7,12 +7,12 @@
 #include "common/dates/julian.h"
 #include "common/dates/time_left.h"
 #include "common/serial/line.h"
+#include "common/text/cp437_glyphs.h"
 #include "common/text/numbers.h"
+#include "door/config/config_lines.h"
 #include "door/config/drop_files.h"
 #include "door/terminal/input.h"
 #include "door/visit/host_drop.h"
-#include "common/text/cp437_glyphs.h"
-#include "door/config/config_lines.h"
 
 namespace minutary {
 
@@ -100,7 +100,8 @@ void StartRemoteVisit(Visit& visit) {
                                                  visit.drop.DoorSysLine(door_sys_line::kHostLocalScreen));
     // A port that cannot be opened is reported under its DOS name, not under the drop files.
     if (visit.portNumber != 0) visit.currentFileName = "COM" + std::to_string(visit.portNumber);
-    visit.line.OpenPort(visit.portNumber, visit.interruptLine, 0, 0, 0, FlowControlKind(visit.config.Number(config_line::kFlowControl)));
+    visit.line.OpenPort(visit.portNumber, visit.interruptLine, 0, 0, 0,
+                        FlowControlKind(visit.config.Number(config_line::kFlowControl)));
   } else {
     visit.localModeFlag = true;
     visit.portNumber = 0;
@@ -121,13 +122,15 @@ double ClockTextSeconds(std::string_view text) {
 
 std::array<std::string, 12> LocalBoxRows() {
   std::array<std::string, 12> rows;
-  rows.front() = cp437::kDoubleTopLeft + std::string(kBoxInnerWidth, cp437::kDoubleHorizontal) + cp437::kDoubleTopRight;
+  rows.front() =
+      cp437::kDoubleTopLeft + std::string(kBoxInnerWidth, cp437::kDoubleHorizontal) + cp437::kDoubleTopRight;
   for (size_t i = 0; i < kLocalBoxLines.size(); ++i) {
     std::string inner = kLocalBoxLines[i];
     inner.resize(kBoxInnerWidth, ' ');
     rows[i + 1] = cp437::kDoubleVertical + inner + cp437::kDoubleVertical;
   }
-  rows.back() = cp437::kDoubleBottomLeft + std::string(kBoxInnerWidth, cp437::kDoubleHorizontal) + cp437::kDoubleBottomRight;
+  rows.back() = cp437::kDoubleBottomLeft + std::string(kBoxInnerWidth, cp437::kDoubleHorizontal) +
+                cp437::kDoubleBottomRight;
   return rows;
 }
 

@@ -14,13 +14,12 @@
 #include "common/dates/clock.h"
 #include "common/files/dos_files.h"
 #include "common/text/numbers.h"
+#include "door/core/caller_record.h"
 #include "door/core/help_sections.h"
 #include "door/terminal/input.h"
 #include "door/terminal/output.h"
 #include "door/terminal/print_helpers.h"
 #include "door/terminal/time_left.h"
-#include "door/core/caller_record.h"
-#include "door/core/help_sections.h"
 
 namespace minutary {
 namespace {

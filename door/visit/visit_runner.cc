@@ -15,14 +15,14 @@
 #include "common/serial/line.h"
 #include "common/serial/make_line.h"
 #include "common/serial/stop_signals.h"
+#include "door/core/program_end.h"
+#include "door/core/random.h"
 #include "door/terminal/line_event.h"
 #include "door/visit/admission_hand_over.h"
 #include "door/visit/error_trap.h"
 #include "door/visit/host_drop.h"
 #include "door/visit/leaving.h"
 #include "door/visit/line_event_handler.h"
-#include "door/core/program_end.h"
-#include "door/core/random.h"
 #include "door/visit/startup.h"
 
 namespace minutary {

@@ -3,8 +3,8 @@
 // out of the door arrives (the program end, a line event, a program stop, any failure).
 #include <functional>
 
-#include "door/visit/options.h"
 #include "door/core/visit.h"
+#include "door/visit/options.h"
 
 namespace minutary {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string_view>
 
+#include "common/text/cp437_glyphs.h"
 #include "door/terminal/input.h"
 #include "door/terminal/output.h"
 #include "door/terminal/print_helpers.h"
-#include "common/text/cp437_glyphs.h"
 
 namespace minutary {
 
@@ -17,7 +17,6 @@ const std::array<const char*, 3> kCreditLines = {
 };
 
 namespace {
-
 
 constexpr size_t kNameIndent = 14;
 constexpr size_t kBoxIndent = 20;
@@ -68,7 +67,8 @@ std::array<std::string, kLargeNameRows> LargeProgramName() {
     std::string row(kNameIndent, ' ');
     for (size_t i = 0; i < kLargeLetters.size(); ++i) {
       if (i > 0) row += "  ";
-      for (char cell : kLargeLetters[i].rows[static_cast<size_t>(r)]) row += cell == '#' ? cp437::kMediumShade : ' ';
+      for (char cell : kLargeLetters[i].rows[static_cast<size_t>(r)])
+        row += cell == '#' ? cp437::kMediumShade : ' ';
     }
     row.erase(row.find_last_not_of(' ') + 1);
     rows[static_cast<size_t>(r)] = std::move(row);
@@ -79,13 +79,15 @@ std::array<std::string, kLargeNameRows> LargeProgramName() {
 std::array<std::string, kCreditLines.size() + 2> CreditBoxRows() {
   std::array<std::string, kCreditLines.size() + 2> rows;
   const std::string indent(kBoxIndent, ' ');
-  rows.front() = indent + cp437::kDoubleTopLeft + std::string(kBoxInnerWidth, cp437::kDoubleHorizontal) + cp437::kDoubleTopRight;
+  rows.front() = indent + cp437::kDoubleTopLeft + std::string(kBoxInnerWidth, cp437::kDoubleHorizontal) +
+                 cp437::kDoubleTopRight;
   for (size_t i = 0; i < kCreditLines.size(); ++i) {
     std::string inner = kCreditLines[i];
     inner.resize(std::max(inner.size(), kBoxInnerWidth), ' ');
     rows[i + 1] = indent + cp437::kDoubleVertical + inner + cp437::kDoubleVertical;
   }
-  rows.back() = indent + cp437::kDoubleBottomLeft + std::string(kBoxInnerWidth, cp437::kDoubleHorizontal) + cp437::kDoubleBottomRight;
+  rows.back() = indent + cp437::kDoubleBottomLeft + std::string(kBoxInnerWidth, cp437::kDoubleHorizontal) +
+                cp437::kDoubleBottomRight;
   return rows;
 }
 

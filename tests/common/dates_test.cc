@@ -123,7 +123,9 @@ TEST(MinutesLeft, ReadingAtMidnightIsNeverADayOut) {
   };
   const Case cases[] = {
       {"the date is read just before midnight, the seconds just after",
-       {"01-01-2000", "01-02-2000"}, {0.5}, "9"},
+       {"01-01-2000", "01-02-2000"},
+       {0.5},
+       "9"},
       {"both just before midnight", {"01-01-2000"}, {86399.5}, "10"},
   };
   for (const Case& c : cases) {

@@ -13,9 +13,9 @@
 
 #include "common/data/master_file.h"
 #include "common/data/prize_file.h"
-#include "common/text/text_fields.h"
 #include "common/data/user_database.h"
 #include "common/text/numbers.h"
+#include "common/text/text_fields.h"
 #include "tests/data/data_test_support.h"
 
 namespace minutary {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "common/data/prize_file.h"
-#include "common/text/text_fields.h"
 #include "common/data/user_database.h"
 #include "common/dates/julian.h"
+#include "common/text/text_fields.h"
 #include "door/core/program_end.h"
 #include "door/features/prize_messages.h"
 #include "door/terminal/time_left.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/data/prize_file.h"
-#include "common/text/text_fields.h"
 #include "common/dates/julian.h"
+#include "common/text/text_fields.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/scripted_caller.h"
 #include "tests/support/whole_visit.h"

@@ -210,8 +210,7 @@ TEST_P(LineOnPty, ACallerWhoStopsReadingIsLostAfterTheSendLimit) {
   const std::string screenful(4096, 'x');
   const auto start = std::chrono::steady_clock::now();
   // Nobody reads the master: the pty fills, and the send gives up at the limit.
-  EXPECT_THROW(
-      for (int i = 0; i < 1000; ++i) line_->SendString(screenful), CarrierLostEvent);
+  EXPECT_THROW(for (int i = 0; i < 1000; ++i) line_->SendString(screenful), CarrierLostEvent);
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_LT(waited, std::chrono::seconds(5));
   EXPECT_EQ(line_->CarrierLost(), 1);
@@ -231,8 +230,7 @@ TEST_P(LineOnPty, AStopSignalIsAHangUpThatWakesEveryWait) {
     ASSERT_EQ(write(ends[1], "x", 1), 1);
   });
   const std::string screenful(4096, 'x');
-  EXPECT_THROW(
-      for (;;) line_->SendString(screenful), CarrierLostEvent);
+  EXPECT_THROW(for (;;) line_->SendString(screenful), CarrierLostEvent);
   stop.join();
   EXPECT_EQ(line_->WaitForInput(-1, -1), WaitResult::kHangUp);
   EXPECT_EQ(line_->CarrierLost(), 1);

@@ -20,7 +20,9 @@ class ForwardingLine : public Line {
   int CarrierLost() override { return inner_.CarrierLost(); }
   void SetCarrierMode(int mode) override { inner_.SetCarrierMode(mode); }
   void DtrControl(int flag) override { inner_.DtrControl(flag); }
-  WaitResult WaitForInput(int extraFd, int timeoutMs) override { return inner_.WaitForInput(extraFd, timeoutMs); }
+  WaitResult WaitForInput(int extraFd, int timeoutMs) override {
+    return inner_.WaitForInput(extraFd, timeoutMs);
+  }
   bool NamesItsOwnDevice() const override { return inner_.NamesItsOwnDevice(); }
   void WatchStopDescriptor(int fd) override { inner_.WatchStopDescriptor(fd); }
   void SetSendWaitLimit(std::function<double()> secondsAllowed) override {

@@ -1,14 +1,15 @@
+#include "door/terminal/input.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "door/terminal/input.h"
 #include "door/terminal/line_event.h"
 #include "door/terminal/output.h"
+#include "tests/support/ansi_colours.h"
 #include "tests/support/fake_sysop_side.h"
 #include "tests/terminal/terminal_fixture.h"
-#include "tests/support/ansi_colours.h"
 
 namespace minutary {
 namespace {
@@ -275,7 +276,8 @@ TEST_F(InputTest, PressAnyKeyPromptsAndEmptiesTheAllowedKeys) {
     std::string sent;
   } cases[] = {
       {0, "Press [Any Key] to continue...\r\n"},
-      {1, std::string(kAnsiWhite) + "Press " + std::string(kAnsiGreen) + "[Any Key]" + std::string(kAnsiWhite) + " to continue...\r\n"},
+      {1, std::string(kAnsiWhite) + "Press " + std::string(kAnsiGreen) + "[Any Key]" +
+              std::string(kAnsiWhite) + " to continue...\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ansi);

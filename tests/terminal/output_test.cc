@@ -1,10 +1,11 @@
+#include "door/terminal/output.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "door/terminal/line_event.h"
-#include "door/terminal/output.h"
 #include "tests/support/fake_sysop_side.h"
 #include "tests/terminal/terminal_fixture.h"
 
@@ -73,7 +74,8 @@ TEST_F(OutputTest, EachColourPrinterSendsItsSequenceAndSetsItsLocalColour) {
 
 TEST_F(OutputTest, PrintLineSendsPrefixTextAndLineEndInOneWrite) {
   t.remotePrefix = "\x1b[10;1H";
-  t.messageLine = std::string("\xc9\xcd\xcd\xbb", 4) + " Bank";  // code page 437 box corners go out as they are
+  t.messageLine =
+      std::string("\xc9\xcd\xcd\xbb", 4) + " Bank";  // code page 437 box corners go out as they are
   PrintLine(t);
   EXPECT_EQ(line.TakeOutput(), "\x1b[10;1H\xc9\xcd\xcd\xbb Bank\r\n");
   EXPECT_EQ(counted.sends(), 1);
@@ -167,7 +169,8 @@ TEST_F(OutputTest, TypedAheadMenuKeyBecomesTheHotKeyAndStopsTheDrawing) {
     Print(t, "menu line 3");
     EXPECT_EQ(t.hotKey, c.hotKey);
     EXPECT_EQ(t.outputState, c.stopped ? OutputState::kStopped : OutputState::kNormal);
-    EXPECT_EQ(line.TakeOutput(), c.stopped ? "menu line 1\r\n" : "menu line 1\r\nmenu line 2\r\nmenu line 3\r\n");
+    EXPECT_EQ(line.TakeOutput(),
+              c.stopped ? "menu line 1\r\n" : "menu line 1\r\nmenu line 2\r\nmenu line 3\r\n");
     EXPECT_EQ(line.waiting(), "");
   }
 }

@@ -1,9 +1,8 @@
 // The terminal over a real line backend: the caller's standard input and output on a pseudo-terminal.
 // The caller types only while the door waits (a line wrapper types the next chunk at each wait), so
 // nothing depends on timing.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>

@@ -12,8 +12,8 @@
 #include "common/dates/clock.h"
 #include "common/dates/julian.h"
 #include "common/serial/scripted_line.h"
-#include "tests/support/forwarding_line.h"
 #include "door/terminal/terminal.h"
+#include "tests/support/forwarding_line.h"
 
 namespace minutary {
 
@@ -31,7 +31,8 @@ class CountingLine final : public ForwardingLine {
     ForwardingLine::SendString(bytes);
   }
   WaitResult WaitForInput(int extraFd, int timeoutMs) override {
-    if (++waits_ > kMostWaits) throw std::logic_error("the code under test keeps waiting on a line that answers at once");
+    if (++waits_ > kMostWaits)
+      throw std::logic_error("the code under test keeps waiting on a line that answers at once");
     return ForwardingLine::WaitForInput(extraFd, timeoutMs);
   }
 
@@ -50,7 +51,8 @@ class TerminalTest : public ::testing::Test {
       if (timeoutMs > 0) clock.Advance(timeoutMs / 1000.0);
     };
     // An hour left, so that nothing here runs into the time-up value by accident.
-    t.visitEnd = VisitEnd{static_cast<float>(Date2Julian(kToday)), static_cast<float>(kTenInTheMorning + 3600)};
+    t.visitEnd =
+        VisitEnd{static_cast<float>(Date2Julian(kToday)), static_cast<float>(kTenInTheMorning + 3600)};
   }
 
   // Seconds on the monotonic clock since the test began.

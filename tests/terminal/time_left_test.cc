@@ -1,7 +1,8 @@
+#include "door/terminal/time_left.h"
+
 #include <gtest/gtest.h>
 
 #include "door/terminal/send_limit.h"
-#include "door/terminal/time_left.h"
 #include "tests/terminal/terminal_fixture.h"
 
 namespace minutary {
@@ -42,11 +43,12 @@ TEST_F(TimeLeftTest, SendsWaitUpToTheInactivityLimitButNotPastTheVisitEnd) {
   struct Case {
     double secondsLeft;
     double wait;
-  } cases[] = {{3600, kInactivityLimitSeconds}, {181, kInactivityLimitSeconds}, {60, 60},
-               {6, 6},                          {1, kLeastSendWaitSeconds},   {-600, kLeastSendWaitSeconds}};
+  } cases[] = {{3600, kInactivityLimitSeconds}, {181, kInactivityLimitSeconds}, {60, 60}, {6, 6},
+               {1, kLeastSendWaitSeconds},      {-600, kLeastSendWaitSeconds}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.secondsLeft);
-    t.visitEnd = VisitEnd{static_cast<float>(Date2Julian(kToday)), static_cast<float>(kTenInTheMorning + c.secondsLeft)};
+    t.visitEnd = VisitEnd{static_cast<float>(Date2Julian(kToday)),
+                          static_cast<float>(kTenInTheMorning + c.secondsLeft)};
     EXPECT_DOUBLE_EQ(SendWaitSeconds(t), c.wait);
   }
 }

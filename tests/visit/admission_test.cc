@@ -12,10 +12,10 @@
 #include "common/data/master_file.h"
 #include "common/data/master_item.h"
 #include "common/data/user_database.h"
-#include "door/terminal/time_left.h"
 #include "door/core/program_end.h"
-#include "door/visit/startup.h"
 #include "door/core/visit_log.h"
+#include "door/terminal/time_left.h"
+#include "door/visit/startup.h"
 #include "door/visit/welcome_screen.h"
 #include "tests/support/scripted_caller.h"
 #include "tests/support/visit_harness.h"
@@ -522,8 +522,8 @@ TEST(AdmissionPermissions, CrossLevelTransferComesFromTheProfileUnlessOverridden
     char override;
     bool allowed;
   };
-  for (const Case& c : {Case{'Y', ' ', true}, Case{'Y', 'N', false}, Case{'N', 'Y', true}, Case{'N', ' ', false},
-                        Case{'N', 'N', false}}) {
+  for (const Case& c : {Case{'Y', ' ', true}, Case{'Y', 'N', false}, Case{'N', 'Y', true},
+                        Case{'N', ' ', false}, Case{'N', 'N', false}}) {
     SCOPED_TRACE(std::string("profile ") + c.profileFlag + ", override '" + c.override + "'");
     VisitHarness h;
     SecurityProfile profile;

@@ -10,10 +10,10 @@
 
 #include "common/text/cp437.h"
 #include "door/visit/startup.h"
+#include "tests/support/ansi_colours.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/scripted_caller.h"
-#include "tests/support/ansi_colours.h"
 
 namespace minutary {
 namespace {
@@ -53,7 +53,8 @@ TEST(DoorProgram, RemoteStartUpShowsTheCallerNothing) {
   // The first bytes on the line are admission's first screen: a new screen (a line end, since no
   // graphic menus are known yet) and the program's name in white for this ANSI caller.
   ASSERT_TRUE(caller.WaitFor("Minutary 3.12")) << caller.Received() << caller.Stderr();
-  EXPECT_EQ(caller.Received().rfind("\r\n" + std::string(kAnsiWhite) + "Minutary 3.12", 0), 0u) << caller.Received();
+  EXPECT_EQ(caller.Received().rfind("\r\n" + std::string(kAnsiWhite) + "Minutary 3.12", 0), 0u)
+      << caller.Received();
   caller.HangUp();
   ExitStatus status = caller.WaitForExit();
   EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << caller.Stderr();

@@ -11,8 +11,8 @@
 #include "common/serial/line.h"
 #include "common/text/numbers.h"
 #include "door/core/program_end.h"
-#include "tests/support/visit_harness.h"
 #include "tests/support/ansi_colours.h"
+#include "tests/support/visit_harness.h"
 
 namespace minutary {
 namespace {

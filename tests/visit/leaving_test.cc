@@ -1,5 +1,7 @@
 // Leaving the door: ReturnToBbs and the line event's exit path over a started visit whose caller's
 // record is loaded, with the caller's line scripted and the clock fake (the 2-second pause moves it).
+#include "door/visit/leaving.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,17 +13,16 @@
 #include "common/data/user_database.h"
 #include "common/dates/julian.h"
 #include "common/serial/line.h"
+#include "door/core/program_end.h"
 #include "door/features/bulletin.h"
 #include "door/terminal/input.h"
 #include "door/terminal/line_event.h"
-#include "door/visit/leaving.h"
 #include "door/visit/farewell.h"
-#include "door/visit/line_event_handler.h"
-#include "door/core/program_end.h"
 #include "door/visit/leaving.h"
+#include "door/visit/line_event_handler.h"
 #include "door/visit/startup.h"
-#include "tests/support/visit_harness.h"
 #include "tests/support/ansi_colours.h"
+#include "tests/support/visit_harness.h"
 
 namespace minutary {
 namespace {

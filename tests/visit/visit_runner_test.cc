@@ -7,9 +7,9 @@
 
 #include "common/errors/failure.h"
 #include "common/serial/carrier_lost_event.h"
+#include "door/core/program_end.h"
 #include "door/terminal/line_event.h"
 #include "door/terminal/output.h"
-#include "door/core/program_end.h"
 #include "door/visit/startup.h"
 #include "tests/support/visit_harness.h"
 

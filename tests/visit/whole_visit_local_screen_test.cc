@@ -305,7 +305,8 @@ TEST(LocalVisitLocalScreen, ASignalThatEndsTheDoorGivesTheTerminalBack) {
   DoorFixture door;
   // The door itself, not under faketime, so that the signal reaches it.
   LocalScreenDoor local(door, LocalDoorRun());
-  ASSERT_TRUE(local.WaitForText("ENTER YOUR FULL NAME (First and Last) >")) << local.ScreenText() << local.Stderr();
+  ASSERT_TRUE(local.WaitForText("ENTER YOUR FULL NAME (First and Last) >"))
+      << local.ScreenText() << local.Stderr();
   termios during{};
   ASSERT_EQ(tcgetattr(local.process().line().masterFd(), &during), 0);
   EXPECT_FALSE(during.c_lflag & ECHO) << "curses has the terminal";
