@@ -16,6 +16,7 @@
 #include "door/features/entry_prizes.h"
 #include "door/terminal/input.h"
 #include "door/terminal/output.h"
+#include "door/terminal/print_helpers.h"
 #include "door/terminal/time_left.h"
 #include "door/visit/welcome_screen.h"
 
@@ -30,26 +31,14 @@ constexpr int kSecurityLevelDropLine = 12;
 // The wait for the local answer has no end; each poll still wakes now and then.
 constexpr int kLocalAnswerPollMs = 60000;
 
-void PrintText(Visit& visit, std::string_view text) {
-  visit.messageLine = text;
-  PrintLine(visit);
-}
-
 void PrintEmptyLines(Visit& visit, int count) {
-  for (int i = 0; i < count; ++i) PrintText(visit, "");
-}
-
-// The text in a colour, then the end of the line.
-void PrintColouredLine(Visit& visit, std::string_view text, void (*print)(Terminal&)) {
-  visit.messageLine = text;
-  print(visit);
-  PrintLine(visit);
+  for (int i = 0; i < count; ++i) PrintTextLine(visit, "");
 }
 
 void Greet(Visit& visit) {
   NewScreen(visit);
   PrintColouredLine(visit, visit.programName + " " + visit.programVersion, PrintWhite);
-  PrintText(visit, "One Moment Please....While I look up your record.");
+  PrintTextLine(visit, "One Moment Please....While I look up your record.");
 }
 
 void SetUpMasterRecord(Visit& visit) {
@@ -91,10 +80,10 @@ void OfferLocalAccount(Visit& visit) {
 void RepayLoan(Visit& visit) {
   if (visit.userRecord.bankBalance >= 0 || ParseNumber(MinutesLeft(visit)) <= 4) return;
   NewScreen(visit);
-  PrintText(visit, "");
+  PrintTextLine(visit, "");
   PrintColouredLine(visit, "On your last visit to Minutary, you were loaned 2 minutes.", PrintWhite);
-  PrintText(visit, "Those two minutes have now been taken from your time left.");
-  PrintText(visit, "");
+  PrintTextLine(visit, "Those two minutes have now been taken from your time left.");
+  PrintTextLine(visit, "");
   const std::string left = AdjustTimeLeft(visit, -2);
   PrintColouredLine(visit, "You have " + left + " minutes left.", PrintWhite);
   PrintEmptyLines(visit, 2);
@@ -115,16 +104,16 @@ void RepayLoan(Visit& visit) {
                     "      According to Wildcat!'s records, you have downloaded " +
                         visit.drop.Line(kDownloadsDropLine) + " files.",
                     PrintRed);
-  PrintText(visit, "");
+  PrintTextLine(visit, "");
   PrintColouredLine(
       visit, "                 Meanwhile, you have uploaded " + visit.drop.Line(kUploadsDropLine) + " files.",
       PrintWhite);
-  PrintText(visit, "");
+  PrintTextLine(visit, "");
   PrintColouredLine(visit,
                     "          This door requires a 1 to " + visit.config.Line(config_line::kRatio) +
                         " upload to download ratio.",
                     PrintRed);
-  PrintText(visit, "");
+  PrintTextLine(visit, "");
   PrintColouredLine(visit,
                     "Please upload" + FilesToUploadText(uploads, downloads, ratio) +
                         " files and you will instantly be allowed access to this door.",
@@ -149,11 +138,11 @@ void CheckRatio(Visit& visit) {
 void ShowNewAccountNotice(Visit& visit) {
   if (std::string_view(visit.userRecord.lastOnDate).substr(0, 5) != kNeverDate) return;
   NewScreen(visit);
-  PrintText(visit, "");
+  PrintTextLine(visit, "");
   PrintColouredLine(visit, "Welcome to MINUTARY! An account has been opened in your name.", PrintWhite);
-  PrintText(visit, "You may be deleted if you don't use Minutary at least once every " +
-                       visit.config.Line(config_line::kDeleteAfterDays) + " days.");
-  PrintText(visit, "If you need it, help is available at every menu and thanks for using Minutary.");
+  PrintTextLine(visit, "You may be deleted if you don't use Minutary at least once every " +
+                           visit.config.Line(config_line::kDeleteAfterDays) + " days.");
+  PrintTextLine(visit, "If you need it, help is available at every menu and thanks for using Minutary.");
   PrintEmptyLines(visit, 3);
   PressAnyKey(visit);
 }

@@ -17,6 +17,7 @@
 #include "door/core/visit_log.h"
 #include "door/features/bulletin.h"
 #include "door/terminal/output.h"
+#include "door/terminal/print_helpers.h"
 #include "door/terminal/time_left.h"
 #include "door/visit/farewell.h"
 #include "door/visit/host_drop.h"
@@ -38,12 +39,6 @@ MasterFile& DoorMasterFile(Visit& visit) {
   return *visit.masterFile;
 }
 
-void PrintWhiteLine(Visit& visit, std::string text) {
-  visit.messageLine = std::move(text);
-  PrintWhite(visit);
-  PrintLine(visit);
-}
-
 // The visit end `seconds` from the clock's present moment, carried into tomorrow past midnight.
 VisitEnd EndInSeconds(const Clock& clock, double seconds) {
   const ClockReading now = ReadDateAndSeconds(clock);  // one moment, even at midnight
@@ -62,11 +57,12 @@ void GrantLeavingLoan(Visit& visit) {
     record.bankBalance = ToInt16(static_cast<double>(record.bankBalance) - kLoanMinutes);
     SaveCallerRecord(visit);
     visit.visitEnd = EndInSeconds(visit.clock, kLoanSeconds);
-    PrintWhiteLine(visit, "2 Minutes Were Withdrawn from your time bank account & added to your time left.");
+    PrintColouredLine(
+        visit, "2 Minutes Were Withdrawn from your time bank account & added to your time left.", PrintWhite);
     PauseOnLine(visit, kLoanPauseSeconds);
   } else {
     visit.visitEnd = EndInSeconds(visit.clock, kLoanSeconds);
-    PrintWhiteLine(visit, "You have been loaned 2 minutes to log off properly.");
+    PrintColouredLine(visit, "You have been loaned 2 minutes to log off properly.", PrintWhite);
     PauseOnLine(visit, kLoanPauseSeconds);
     record.bankBalance = ToInt16(static_cast<double>(record.bankBalance) - kLoanMinutes);
     SaveCallerRecord(visit);
