@@ -18,6 +18,10 @@ DoorOptionsResult ParseDoorOptions(const std::vector<std::string>& arguments) {
   size_t next = 0;
   for (; next < arguments.size(); ++next) {
     std::string_view argument = arguments[next];
+    if (argument == "-h") {  // a tail never is "-h"; whoever types it wants the help
+      result.options.help = true;
+      continue;
+    }
     if (!argument.starts_with("--")) break;
     if (argument == "--") {
       ++next;
@@ -105,7 +109,7 @@ std::string DoorHelpText() {
          "  --console=tty      show the local screen on this terminal and read its keyboard\n"
          "  --console=none     no local screen; default: tty when the door has a terminal and the\n"
          "                     caller is not on standard input and output\n"
-         "  --help             this text\n";
+         "  --help, -h         this text\n";
 }
 
 }  // namespace minutary
