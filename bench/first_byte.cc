@@ -34,8 +34,7 @@ double Now() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
-[[noreturn]] void Start(const std::string& program, const std::string& dir, const PtyPair& pty,
-                        bool door) {
+[[noreturn]] void Start(const std::string& program, const std::string& dir, const PtyPair& pty, bool door) {
   setsid();
   const int slave = open(pty.slavePath.c_str(), O_RDWR);  // becomes the controlling terminal
   if (slave < 0) _exit(120);
