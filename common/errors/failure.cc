@@ -9,7 +9,13 @@ Failure::Failure(int number, std::string fileName, const std::string& detail)
     : std::runtime_error("error " + std::to_string(number) + (fileName.empty() ? "" : " on " + fileName) +
                          (detail.empty() ? "" : ": " + detail)),
       number_(number),
-      fileName_(std::move(fileName)) {}
+      fileName_(std::move(fileName)),
+      detail_(detail) {}
+
+Failure WithDetail(const Failure& failure, const std::string& more) {
+  return Failure(failure.number(), failure.fileName(),
+                 failure.detail().empty() ? more : failure.detail() + "; " + more);
+}
 
 std::string ErrorName(int number) {
   switch (number) {

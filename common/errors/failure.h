@@ -28,11 +28,18 @@ class Failure : public std::runtime_error {
   int number() const { return number_; }
   // The file the program was using when it failed; empty when the failure has none.
   const std::string& fileName() const { return fileName_; }
+  // What was looked for and why it failed, for whoever can fix it; may be empty.
+  const std::string& detail() const { return detail_; }
 
  private:
   int number_;
   std::string fileName_;
+  std::string detail_;
 };
+
+// `failure` with `more` added to its detail: the same number and file, for a caller that knows
+// what was being looked for.
+Failure WithDetail(const Failure& failure, const std::string& more);
 
 // The error trap's name for an error number; empty for numbers it does not know.
 std::string ErrorName(int number);

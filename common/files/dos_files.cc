@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "common/errors/failure.h"
@@ -56,6 +57,15 @@ std::string Parent(const std::string& path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// `path` as a report names it: from the root, so that whoever reads it knows where it was.
+std::string FullPath(const std::string& path) {
+  if (path.starts_with('/')) return path;
+  char cwd[4096];
+  if (getcwd(cwd, sizeof cwd) == nullptr) return path;
+  std::string relative = path.starts_with("./") ? path.substr(2) : path;
+  return std::string(cwd) + (std::string_view(cwd) == "/" ? "" : "/") + relative;
 }
 
 }  // namespace
@@ -109,8 +119,9 @@ int OpenDosFile(std::string_view path, int flags, const std::string& fileName, i
   if (fd < 0) {
     int err = errno;
     if (err == ENOENT && !IsDirectory(Parent(resolved)))
-      throw Failure(kErrorPathNotFound, fileName, resolved);
-    ThrowFileFailure(err, fileName);
+      throw Failure(kErrorPathNotFound, fileName,
+                    FullPath(resolved) + ": no directory " + FullPath(Parent(resolved)));
+    throw Failure(ErrorNumberFromErrno(err), fileName, FullPath(resolved) + ": " + std::strerror(err));
   }
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

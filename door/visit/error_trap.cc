@@ -78,7 +78,7 @@ TrapReport ReportForCurrentException() {
   try {
     throw;
   } catch (const Failure& failure) {
-    return TrapReport{failure.number(), failure.fileName(), 0};
+    return TrapReport{failure.number(), failure.fileName(), 0, failure.detail()};
   } catch (const std::bad_alloc&) {
     return TrapReport{kErrorOutOfMemory, "", 0};
   } catch (const std::out_of_range&) {
@@ -90,6 +90,14 @@ TrapReport ReportForCurrentException() {
 
 std::string ReportedFileName(const Visit& visit, const TrapReport& report) {
   return visit.currentFileName.empty() ? report.fileName : visit.currentFileName;
+}
+
+std::string StandardErrorReport(std::string_view programName, const TrapReport& report,
+                                std::string_view fileName) {
+  std::string text = std::string(programName) + ": error " + std::to_string(report.number) + " (" +
+                     ErrorName(report.number) + ") on " + std::string(fileName);
+  if (!report.detail.empty()) text += "\n" + std::string(programName) + ": " + report.detail;
+  return text;
 }
 
 std::string ErrorLogEntry(std::string_view programName, int number, int location, std::string_view date,
@@ -114,9 +122,8 @@ void ErrorTrap(Visit& visit, const TrapReport& report) {
     PrintBothSides(visit, "Last Disk File Used Before Error: " + fileName, PrintLine);
     AppendErrorLog(visit, report, fileName);
     // The local screen is wiped at exit and hosts log standard error: the program's end writes
-    // this there too.
-    visit.plainMessage = visit.programName + ": error " + std::to_string(report.number) + " (" +
-                         ErrorName(report.number) + ") on " + fileName;
+    // this there too, with what was looked for (paths of the host, which the caller is not shown).
+    visit.plainMessage = StandardErrorReport(visit.programName, report, fileName);
     PrintBothSides(visit, kClosingText, PrintWhite);
     PrintBothSides(visit, "", PrintLine);
   } catch (const std::exception& failure) {

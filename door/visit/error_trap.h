@@ -17,12 +17,13 @@ inline constexpr const char* kClosingText =
 // What the trap reports about one failure.
 struct TrapReport {
   int number = 0;
-  std::string fileName;  // the file the failure itself names; used when the visit names none
-  int location = 0;      // the failing statement; 0 when none is known
+  std::string fileName;     // the file the failure itself names; used when the visit names none
+  int location = 0;         // the failing statement; 0 when none is known
+  std::string detail = {};  // what was looked for and why it failed; standard error only
 };
 
-// The report for the exception being handled (call inside a catch block): a Failure gives its number
-// and file, running out of memory 7, any other exception 5 (Illegal Function Call).
+// The report for the exception being handled (call inside a catch block): a Failure gives its number,
+// file and detail, running out of memory 7, any other exception 5 (Illegal Function Call).
 TrapReport ReportForCurrentException();
 
 // The file the trap names: the visit's current file name, or the failure's own when the visit has
@@ -33,6 +34,11 @@ std::string ReportedFileName(const Visit& visit, const TrapReport& report);
 // writes them), e.g. "Minutary ERROR 53 at line 0 on 12-20-1991 at 10:00:00".
 std::string ErrorLogEntry(std::string_view programName, int number, int location, std::string_view date,
                           std::string_view time, std::string_view fileName);
+
+// The report as standard error gets it: "Minutary: error 53 (File not found) on MINUTARY.CFG", then
+// the detail, when there is one, on a line of its own under the program's name.
+std::string StandardErrorReport(std::string_view programName, const TrapReport& report,
+                                std::string_view fileName);
 
 // Reports the failure on both sides, appends it to MINUTARY.ERR, prints the closing line, forgets
 // the caller's record and ends the program with kExitFailedRun. When the report cannot be written,

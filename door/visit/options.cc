@@ -35,6 +35,10 @@ DoorOptionsResult ParseDoorOptions(const std::vector<std::string>& arguments) {
   size_t next = 0;
   for (; next < arguments.size(); ++next) {
     std::string_view argument = arguments[next];
+    if (argument == "-h") {  // a tail never is "-h"; whoever types it wants the help
+      result.options.help = true;
+      continue;
+    }
     if (!argument.starts_with("--")) break;
     if (argument == "--") {
       ++next;
@@ -143,7 +147,7 @@ std::string DoorHelpText() {
          "                     reporting a UTF-8 terminal type, or MINUTARY_CHARSET=utf8, switch it)\n"
          "  --dropfile=PATH    a remote visit from the host's DOOR.SYS or DOOR32.SYS (or the\n"
          "                     directory holding it) instead of Wildcat's node directory\n"
-         "  --help             this text\n";
+         "  --help, -h         this text\n";
 }
 
 }  // namespace minutary

@@ -6,6 +6,7 @@
 #include "common/console/console.h"
 #include "common/dates/julian.h"
 #include "common/dates/time_left.h"
+#include "common/errors/failure.h"
 #include "common/serial/line.h"
 #include "common/text/cp437_glyphs.h"
 #include "common/text/numbers.h"
@@ -13,6 +14,7 @@
 #include "door/config/drop_files.h"
 #include "door/terminal/input.h"
 #include "door/visit/host_drop.h"
+#include "door/visit/startup_hints.h"
 
 namespace minutary {
 
@@ -87,7 +89,12 @@ void StartRemoteVisit(Visit& visit) {
     ReadHostDropFile(visit);
   } else {
     visit.currentFileName = kDropFilesName;
-    visit.drop = ReadDropFiles(visit.nodeDirectory);
+    try {
+      visit.drop = ReadDropFiles(visit.nodeDirectory);
+    } catch (const Failure& failure) {
+      throw WithDetail(failure, DropFilesHint(visit.doorDirectory, visit.nodeDirectory, visit.commandTail,
+                                              visit.config.Line(config_line::kHostHome), visit.nodeNumber));
+    }
   }
   visit.callerName = visit.drop.Line(drop_line::kCallerName);
 
@@ -100,8 +107,14 @@ void StartRemoteVisit(Visit& visit) {
                                                  visit.drop.DoorSysLine(door_sys_line::kHostLocalScreen));
     // A port that cannot be opened is reported under its DOS name, not under the drop files.
     if (visit.portNumber != 0) visit.currentFileName = "COM" + std::to_string(visit.portNumber);
-    visit.line.OpenPort(visit.portNumber, visit.interruptLine, 0, 0, 0,
-                        FlowControlKind(visit.config.Number(config_line::kFlowControl)));
+    try {
+      visit.line.OpenPort(visit.portNumber, visit.interruptLine, 0, 0, 0,
+                          FlowControlKind(visit.config.Number(config_line::kFlowControl)));
+    } catch (const Failure& failure) {
+      // The serial line names the device it tried.
+      throw WithDetail(failure,
+                       ComPortHint(visit.portNumber, failure.fileName(), visit.line.NamesItsOwnDevice()));
+    }
   } else {
     visit.localModeFlag = true;
     visit.portNumber = 0;
@@ -180,7 +193,11 @@ void StartUp(Visit& visit) {
   visit.console.SetColour(kBrightWhite, kBlack);
 
   visit.currentFileName = kConfigFileName;
-  visit.config = ReadDoorConfig(visit.doorDirectory, visit.commandTail);
+  try {
+    visit.config = ReadDoorConfig(visit.doorDirectory, visit.commandTail);
+  } catch (const Failure& failure) {
+    throw WithDetail(failure, ConfigFileHint(visit.doorDirectory));
+  }
 
   visit.closingStart = ClockTextSeconds(visit.config.Line(config_line::kClosingStart));
   visit.closingEnd = ClockTextSeconds(visit.config.Line(config_line::kClosingEnd));

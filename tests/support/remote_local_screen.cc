@@ -10,7 +10,7 @@ RemoteLocalScreen::RemoteLocalScreen(const DoorFixture& door, DoorRun run)
     : stderrPath_(door.rootDir() + "/remote-local-stderr.txt"),
       screen_(std::make_unique<VtermScreen>(25, 80)) {
   PtyProcessOptions options;
-  options.argv = {run.binary, "--console=tty"};
+  options.argv = {BinaryFor(run), "--console=tty"};
   options.argv.insert(options.argv.end(), run.options.begin(), run.options.end());
   if (!run.tail.empty()) options.argv.push_back(run.tail);
   options.environment = {{"WCNODEID", std::to_string(door.node())}, {"TERM", "xterm"}};

@@ -10,7 +10,7 @@ namespace minutary {
 namespace {
 
 std::vector<std::string> DoorArguments(const DoorRun& run, std::vector<std::string> own) {
-  std::vector<std::string> argv{run.binary};
+  std::vector<std::string> argv{BinaryFor(run)};
   argv.insert(argv.end(), own.begin(), own.end());
   argv.insert(argv.end(), run.options.begin(), run.options.end());
   if (!run.tail.empty()) argv.push_back(run.tail);
@@ -47,6 +47,17 @@ int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
 }
 
 }  // namespace
+
+std::string BinaryFor(const DoorRun& run) {
+  constexpr std::string_view kDoor = "minutary";
+  const std::string_view binary = run.binary;
+  const bool door =
+      binary == kDoor || (binary.ends_with(kDoor) && binary[binary.size() - kDoor.size() - 1] == '/');
+  if (!door) return run.binary;
+  for (const auto& entry : run.environment)
+    if (entry.first == "LD_PRELOAD") return run.binary + "-preloadable";
+  return run.binary;
+}
 
 ScriptedCaller::ScriptedCaller(const DoorFixture& door, DoorRun run)
     : stderrPath_(door.rootDir() + "/caller-stderr.txt") {

@@ -42,6 +42,11 @@ inline std::string DoorBinary() {
 #endif
 }
 
+// The door of this build linked dynamically, which takes a preloaded library (see BinaryFor).
+inline std::string PreloadableDoorBinary() {
+  return DoorBinary() + "-preloadable";
+}
+
 struct DoorRun {
   std::string tail = "REMOTE";  // passed as one argument; empty passes none
   // Added to the door's environment; WCNODEID is set to the fixture's node unless given here.
@@ -50,6 +55,11 @@ struct DoorRun {
   std::vector<std::string> options;
   std::string binary = DoorBinary();
 };
+
+// The binary `run` starts. The door is linked statically and so takes no preloaded library (such as
+// the one that sets its wall clock): a run that preloads one into it starts minutary-preloadable,
+// the same door linked dynamically, from the same directory.
+std::string BinaryFor(const DoorRun& run);
 
 // A run with the tail "LOCAL".
 inline DoorRun LocalDoorRun() {

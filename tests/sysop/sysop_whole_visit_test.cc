@@ -105,7 +105,7 @@ class SysopWithLocalScreen : public ::testing::Test {
     AddSysopCaller(door);
     PtyProcessOptions options;
     options.argv = {"/bin/sh", "-c", "exec \"$0\" --console=tty --line=\"$CALLER_LINE\" REMOTE",
-                    DoorBinary()};
+                    PreloadableDoorBinary()};
     options.environment = ClockAt("14:03:22");
     options.environment.emplace_back("WCNODEID", "1");
     options.environment.emplace_back("TERM", "xterm");

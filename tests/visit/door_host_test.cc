@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -167,6 +169,78 @@ TEST(DoorHost, TheTrapsReportReachesStandardError) {
   EXPECT_TRUE(status.exited && status.code == 1) << status.Describe();
   EXPECT_NE(caller.Stderr().find("error 53 (File not found) on MINUTARY.CFG"), std::string::npos)
       << caller.Stderr();
+}
+
+// Standard error tells the sysop where the door looked; the trap's report and MINUTARY.ERR keep their
+// own lines.
+TEST(DoorHost, StartUpFailuresNameWhatWasLookedFor) {
+  struct Case {
+    const char* what;
+    std::function<void(DoorFixture&)> prepare;
+    std::string tail;
+    std::function<std::vector<std::string>(const DoorFixture&)> pieces;
+  };
+  const Case cases[] = {
+      {"no MINUTARY.CFG", [](DoorFixture& d) { d.RemoveConfig(); }, "REMOTE",
+       [](const DoorFixture& d) {
+         return std::vector<std::string>{"error 53 (File not found) on MINUTARY.CFG",
+                                         d.doorDir() + "/MINUTARY.CFG: No such file",
+                                         "door directory " + d.doorDir()};
+       }},
+      // A home directory given without its slash is taken as REMOTE: the drop files are then
+      // looked for under MINUTARY.CFG line 12.
+      {"no USERINFO.DAT, a home without its slash", [](DoorFixture& d) { d.RemoveDropFile("USERINFO.DAT"); },
+       "/bbs/home",
+       [](const DoorFixture& d) {
+         return std::vector<std::string>{
+             "error 53 (File not found) on USERINFO,DOOR.SYS", d.nodeDir() + "/USERINFO.DAT: No such file",
+             "node directory " + d.nodeDir() + "/", "must end in / (\"/bbs/home\" does not)"};
+       }},
+      {"no node directory under the command line's home", [](DoorFixture&) {}, "/nonexistent/home/",
+       [](const DoorFixture&) {
+         return std::vector<std::string>{"error 76 (Path Not Found) on USERINFO,DOOR.SYS",
+                                         "/nonexistent/home/WCWORK/NODE1/USERINFO.DAT",
+                                         "\"/nonexistent/home/\" of the command line"};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DoorFixture door;
+    c.prepare(door);
+    DoorRun run;
+    run.tail = c.tail;
+    ScriptedCaller caller(door, run);
+    ExitStatus status = caller.WaitForExit();
+    EXPECT_TRUE(status.exited && status.code == 1) << status.Describe();
+    for (const std::string& piece : c.pieces(door))
+      EXPECT_NE(caller.Stderr().find(piece), std::string::npos) << piece << "\n" << caller.Stderr();
+    std::vector<std::string> log = door.ReadLines("MINUTARY.ERR");
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[3].rfind("Last Disk File Used Before Error: ", 0), 0u) << log[3];
+    EXPECT_EQ(log[3].find('/'), std::string::npos) << "the log names the DOS file alone: " << log[3];
+  }
+}
+
+TEST(DoorHost, AComPortThatCannotBeOpenedNamesItsDeviceAndStdio) {
+  DoorFixture door;
+  door.SetComPort("COM2:");
+  const std::string device = door.rootDir() + "/no-such-tty";
+  const std::string errors = door.rootDir() + "/errors.txt";
+  PtyProcessOptions options;
+  options.argv = {DoorBinary(), "--console=none", "REMOTE"};
+  options.environment = {{"WCNODEID", "1"}, {"MINUTARY_COM2", device}};
+  options.workingDirectory = door.doorDir();
+  options.stderrTo = PtyProcessOptions::Stderr::kFile;
+  options.stderrPath = errors;
+  PtyProcess process(std::move(options));
+  ExitStatus status = process.WaitForExit(kDoorPatienceMs);
+  EXPECT_TRUE(status.exited && status.code == 1) << status.Describe();
+  std::ifstream in(errors);
+  const std::string message((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const std::string& piece :
+       {std::string("error 53 (File not found) on COM2"), "COM2 of DOOR.SYS line 1 is the device " + device,
+        std::string("--line=stdio")})
+    EXPECT_NE(message.find(piece), std::string::npos) << piece << "\n" << message;
 }
 
 }  // namespace

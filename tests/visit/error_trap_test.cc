@@ -91,6 +91,21 @@ TEST(ErrorTrapReport, EveryKindOfFailureGetsANumber) {
   }
 }
 
+TEST(ErrorTrapReport, StandardErrorGetsTheFailuresDetailUnderTheReport) {
+  TrapReport report = ReportFor([] {
+    throw WithDetail(Failure(kErrorFileNotFound, "/door/MINUTARY.CFG", "/door/MINUTARY.CFG: gone"),
+                     "looked for in /door");
+  });
+  EXPECT_EQ(report.number, kErrorFileNotFound);
+  EXPECT_EQ(report.fileName, "/door/MINUTARY.CFG");
+  EXPECT_EQ(report.detail, "/door/MINUTARY.CFG: gone; looked for in /door");
+  EXPECT_EQ(StandardErrorReport("Minutary", report, "MINUTARY.CFG"),
+            "Minutary: error 53 (File not found) on MINUTARY.CFG\n"
+            "Minutary: /door/MINUTARY.CFG: gone; looked for in /door");
+  EXPECT_EQ(StandardErrorReport("Minutary", TrapReport{kErrorDiskFull, "", 0}, "TIME.DAT"),
+            "Minutary: error 61 (Disk is Full) on TIME.DAT");
+}
+
 TEST(ErrorTrapReport, NamesTheVisitsCurrentFileBeforeTheFailuresOwn) {
   VisitHarness h;
   TrapReport report{kErrorDiskFull, "/door/TIME.DAT", 0};

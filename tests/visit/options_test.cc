@@ -47,6 +47,11 @@ TEST(DoorOptions, OptionsBeforeTheTailAndTheTailJoinedByBlanks) {
 
 TEST(DoorOptions, HelpAndMistakes) {
   EXPECT_TRUE(ParseDoorOptions({"--help"}).options.help);
+  // "-h" is help, not a tail that would start a remote visit.
+  DoorOptionsResult shortHelp = ParseDoorOptions({"-h"});
+  EXPECT_TRUE(shortHelp.options.help);
+  EXPECT_EQ(shortHelp.options.commandTail, "");
+  EXPECT_EQ(shortHelp.error, "");
   struct Case {
     std::vector<std::string> arguments;
     std::string message;
