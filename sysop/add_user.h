@@ -4,7 +4,8 @@
 
 namespace minutary {
 
-// Runs the function and returns to the main sysop menu. Not built yet: returns at once.
+// Asks for the name; a name typed appends the new-user record in upper case with the security level
+// "UNKNOWN" (no check whether the name is in the file already). Returns to the main sysop menu.
 void RunAddUser(SysopSession& s);
 
 }  // namespace minutary

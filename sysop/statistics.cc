@@ -1,7 +1,237 @@
 #include "sysop/statistics.h"
 
-namespace minutary {
+#include <algorithm>
+#include <cmath>
+#include <string>
 
-void RunStatistics(SysopSession&) {}
+#include "common/data/master_item.h"
+#include "common/data/record_file.h"
+#include "common/files/dos_files.h"
+#include "common/text/numbers.h"
+#include "common/text/text_fields.h"
+#include "door/config/trivia_record.h"
+#include "sysop/terminal/sysop_input.h"
+#include "sysop/terminal/sysop_output.h"
+#include "sysop/terminal/sysop_pieces.h"
+
+namespace minutary {
+namespace {
+
+constexpr SysopColour kInWhite = SysopColour::kWhite;
+constexpr size_t kTriviaRightOffset = 197;
+constexpr size_t kTriviaWrongOffset = 199;
+constexpr size_t kBankBalanceOffset = 70;
+constexpr size_t kBankedDownloadsOffset = 27;
+constexpr size_t kBankedKilobytesOffset = 25;
+constexpr int kMasterRaffleSpent = 12;
+constexpr int kMasterRaffleWon = 13;
+constexpr int kMasterScratchTickets = 14;
+constexpr int kMasterScratchWon = 15;
+constexpr int kMasterTriviaSpent = 16;
+constexpr int kMasterTriviaWon = 17;
+constexpr int kMasterBankedDownloads = 18;
+constexpr int kMasterBankedKilobytes = 19;
+constexpr double kScratchTicketMinutes = 5;
+constexpr int kBarWidth = 78;
+
+// The progress dots of a long count, sent a run at a time: the same bytes as one dot per print.
+class ProgressDots {
+ public:
+  explicit ProgressDots(SysopSession& s) : s_(s) {}
+  ~ProgressDots() = default;
+  void Add() {
+    pending_ += '.';
+    if (pending_.size() >= 512) Flush();
+  }
+  void Flush() {
+    if (pending_.empty()) return;
+    s_.messageLine = std::move(pending_);
+    s_.noNewlineFlag = true;
+    SysopPrintLine(s_);
+    pending_.clear();
+  }
+
+ private:
+  SysopSession& s_;
+  std::string pending_;
+};
+
+struct TriviaTotals {
+  int64_t attempts = 0;
+  int64_t right = 0;
+};
+
+void PrintText(SysopSession& s, std::string text) {
+  s.messageLine = std::move(text);
+  SysopPrintLine(s);
+}
+
+void PrintSeparator(SysopSession& s) {
+  SysopPrintColouredLine(s, SysopColour::kYellow, std::string(76, '='));
+}
+
+std::string Shown(double value) {
+  return RealText(static_cast<float>(value));
+}
+
+TriviaTotals CountTrivia(SysopSession& s) {
+  s.currentFileName = kTriviaFileName;
+  RecordFile trivia =
+      RecordFile::Open(JoinPath(s.doorDirectory, kTriviaFileName), kTriviaRecordSize, kTriviaFileName);
+  s.messageLine = "* Reading TRIVIA.DAT...";
+  s.noNewlineFlag = true;
+  SysopPrintLine(s);
+  TriviaTotals totals;
+  ProgressDots dots(s);
+  trivia.ScanRecords(1, [&](int64_t number, std::span<const uint8_t> bytes) {
+    const int16_t right = GetInt16(bytes, kTriviaRightOffset);
+    const int16_t wrong = GetInt16(bytes, kTriviaWrongOffset);
+    totals.attempts += right + wrong;
+    totals.right += right;
+    if (number % 10 == 0) dots.Add();
+    return true;
+  });
+  dots.Flush();
+  SysopPrintLine(s);
+  return totals;
+}
+
+UserTotals CountUsers(SysopSession& s) {
+  s.currentFileName = kUserDatabaseFileName;
+  s.messageLine = "* Reading User information...";
+  s.noNewlineFlag = true;
+  SysopPrintLine(s);
+  UserTotals totals;
+  ProgressDots dots(s);
+  s.userDatabase->file().ScanRecords(1, [&](int64_t number, std::span<const uint8_t> bytes) {
+    totals.records = number;
+    if (!(bytes[0] == '(' && bytes[1] == '*' && bytes[2] == ')')) {
+      const int16_t balance = GetInt16(bytes, kBankBalanceOffset);
+      if (balance > 0) totals.positiveBalance += balance;
+      if (balance < 0) ++totals.usersInDebt;
+      if (balance == 0) ++totals.usersWithNoTime;
+      totals.bankedDownloads += GetInt16(bytes, kBankedDownloadsOffset);
+      totals.bankedKilobytes += GetInt16(bytes, kBankedKilobytesOffset);
+    }
+    if (number % 20 == 0) dots.Add();
+    return true;
+  });
+  dots.Flush();
+  SysopPrintLine(s);
+  return totals;
+}
+
+int64_t Average(int64_t total, int64_t records) {
+  if (records == 0) return 0;
+  return static_cast<int64_t>(std::floor(static_cast<double>(total) / static_cast<double>(records)));
+}
+
+void PrintReturnLine(SysopSession& s, const char* lead, double spent, double won) {
+  if (!(std::floor(spent) * std::floor(won) > 0)) return;
+  const double percent = std::floor(won / spent * 100);
+  SysopPrintPieces(
+      s,
+      {{kInWhite, lead}, {SysopColour::kRed, Shown(percent)}, {kInWhite, "% return on all time gambled."}});
+}
+
+void PrintShare(SysopSession& s, const char* lead, SysopColour colour, const std::string& minutes, int bar) {
+  SysopPrintPieces(s, {{kInWhite, lead}, {colour, minutes}, {kInWhite, " minutes gambled"}});
+  SysopPrintColouredLine(s, colour, std::string(static_cast<size_t>(bar), '\xDB'));
+}
+
+void ShowFirstScreen(SysopSession& s, const TriviaTotals& trivia, const UserTotals& users,
+                     const MasterItems& m) {
+  s.messageLine = "\f";
+  SysopPrintLine(s);
+  SysopNewScreen(s);
+  PrintText(s, "                          Minutary Statistics");
+  PrintSeparator(s);
+  if (trivia.attempts != 0) {
+    const long long right = static_cast<long long>(
+        std::floor(100.0 * static_cast<double>(trivia.right) / static_cast<double>(trivia.attempts)));
+    SysopPrintColouredLine(s, kInWhite,
+                           NumberText(trivia.attempts) + " Trivia Questions Attempted" + "    " +
+                               NumberText(right) + "% Guessed Right" + "    " + NumberText(100 - right) +
+                               "% Guessed Wrong");
+  } else {
+    PrintText(s, "             No Trivia Questions Haven Been Attempted Yet.");
+  }
+  PrintSeparator(s);
+  PrintText(s, " Total Balance:" + NumberText(users.positiveBalance) +
+                   " Users In Debt:" + NumberText(users.usersInDebt) +
+                   "  Users With No Time:" + NumberText(users.usersWithNoTime) +
+                   "  Average:" + NumberText(Average(users.positiveBalance, users.records)));
+  PrintSeparator(s);
+  SysopPrintPieces(s, {{kInWhite, "                     Gambling"},
+                       {SysopColour::kRed, " Spent"},
+                       {kInWhite, " vs. "},
+                       {SysopColour::kYellow, "Won"},
+                       {kInWhite, " Statistics"}});
+  PrintSeparator(s);
+
+  auto item = [&](int number) { return ParseNumber(m.Item(number)); };
+  const double scratchSpent = item(kMasterScratchTickets) * kScratchTicketMinutes;
+  PrintReturnLine(s, "           Scratch-N-Win has had a", scratchSpent, item(kMasterScratchWon));
+  PrintReturnLine(s, "         Trivia Challenge has had a", item(kMasterTriviaSpent), item(kMasterTriviaWon));
+  PrintReturnLine(s, "           Time Raffle has had a", item(kMasterRaffleSpent), item(kMasterRaffleWon));
+  PrintSeparator(s);
+  PrintText(s, "                    Where Your Users Gambled Their Time");
+  PrintSeparator(s);
+  const ShareBars bars = GamblingShareBars(scratchSpent, item(kMasterTriviaSpent), item(kMasterRaffleSpent));
+  PrintShare(s, "Scratch-N-Win:", SysopColour::kRed, Shown(scratchSpent), bars.scratch);
+  PrintShare(s, "Trivia Challenge:", SysopColour::kGreen, Shown(item(kMasterTriviaSpent)), bars.trivia);
+  PrintShare(s, "Time Raffle: ", SysopColour::kBlue, m.Item(kMasterRaffleSpent), bars.raffle);
+  PrintSeparator(s);
+  s.messageLine = std::string(25, ' ');
+  s.noNewlineFlag = true;
+  SysopPrintLine(s);
+  SysopPressEnter(s);
+}
+
+void ShowSecondScreen(SysopSession& s, const UserTotals& users) {
+  s.messageLine = "\f";
+  SysopPrintLine(s);
+  SysopNewScreen(s);
+  PrintText(s, "                       Minutary Statistics (2)");
+  PrintSeparator(s);
+  PrintText(s, "Total Banked Downloads:" + NumberText(users.bankedDownloads) +
+                   "               Total Banked Kilobytes:" + NumberText(users.bankedKilobytes));
+  SysopPrintLine(s);
+  PrintText(s, "               Average:" + NumberText(Average(users.bankedDownloads, users.records)) +
+                   "                               Average:" +
+                   NumberText(Average(users.bankedKilobytes, users.records)));
+  PrintSeparator(s);
+  SysopPressEnter(s);
+}
+
+}  // namespace
+
+ShareBars GamblingShareBars(double scratchMinutes, double triviaMinutes, double raffleMinutes) {
+  const double total = scratchMinutes + triviaMinutes + raffleMinutes;
+  if (!(total > 0)) return {};
+  // Multiplied before the division, so that an exact share is not lost to rounding (39, not 38).
+  auto bar = [total](double minutes) {
+    return static_cast<int>(std::clamp(std::floor(minutes * kBarWidth / total), 0.0, double{kBarWidth}));
+  };
+  return {bar(scratchMinutes), bar(triviaMinutes), bar(raffleMinutes)};
+}
+
+void RunStatistics(SysopSession& s) {
+  s.messageLine = "\f";
+  SysopPrintLine(s);
+  SysopNewScreen(s);
+  PrintText(s, "Please be Patient....");
+  const TriviaTotals trivia = CountTrivia(s);
+  const UserTotals users = CountUsers(s);
+
+  s.currentFileName = kMasterFileName;
+  s.masterFile->WriteMasterItem(kMasterBankTotal, NumberText(users.positiveBalance));
+  s.masterFile->WriteMasterItem(kMasterBankedDownloads, NumberText(users.bankedDownloads));
+  s.masterFile->WriteMasterItem(kMasterBankedKilobytes, NumberText(users.bankedKilobytes));
+  const MasterItems items = s.masterFile->ReadMasterItems();
+
+  ShowFirstScreen(s, trivia, users, items);
+  ShowSecondScreen(s, users);
+}
 
 }  // namespace minutary

@@ -47,6 +47,16 @@ void SysopPrintLine(SysopSession& s) {
   SendToCaller(s, remote);
 }
 
+int SysopForeground(SysopColour colour) {
+  switch (colour) {
+    case SysopColour::kBlue: return kLightBlue;
+    case SysopColour::kGreen: return kLightGreen;
+    case SysopColour::kRed: return kLightRed;
+    case SysopColour::kYellow: return kYellow;
+    default: return kBrightWhite;
+  }
+}
+
 void SysopPrintBlue(SysopSession& s) {
   PrintInColour(s, kLightBlue, SysopColour::kBlue);
 }

@@ -18,6 +18,10 @@ void SysopPrintRed(SysopSession& s);
 void SysopPrintYellow(SysopSession& s);
 void SysopPrintWhite(SysopSession& s);
 
+// The local foreground colour of a colour printer (blue 9, green 10, red 12, yellow 14, white 15; the
+// other codes show as white locally).
+int SysopForeground(SysopColour colour);
+
 // Clears both screens (a form feed to the caller), draws the local status rows and starts the text
 // window afresh in yellow.
 void SysopNewScreen(SysopSession& s);

@@ -1,0 +1,213 @@
+// bench-sysop-tools: whole-process timing of two runs of the sysop program over a large TIME.DAT, as
+// the door starts it for a caller (the caller's line on a new pseudo-terminal, no local console):
+// the statistics (S, both screens) and the list of all users (1, 1, a key at every page); in the same
+// run, `cat TIME.DAT` to /dev/null and onto a pseudo-terminal drained the same way. Best of the
+// rounds, the runs taking turns.
+//   bench-sysop-tools MUSYSOP DOOR-DIR RECORD [ROUNDS]
+// DOOR-DIR holds the door's files and WCWORK/NODE1 with the drop files; RECORD is the caller's
+// record in its TIME.DAT.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/pty_bench.h"
+#include "common/data/user_database.h"
+
+namespace {
+
+using minutary::bench::OpenPtyPair;
+using minutary::bench::PtyPair;
+
+constexpr double kPatienceSeconds = 300;
+
+double Now() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+struct Run {
+  double seconds = 0;
+  bool ok = false;
+  std::string why;
+  long long bytes = 0;
+};
+
+enum class Tool { kStatistics, kAllUsers };
+
+[[noreturn]] void StartChild(const PtyPair& pty, const std::string& dir,
+                             const std::vector<std::string>& argv) {
+  setsid();
+  const int slave = open(pty.slavePath.c_str(), O_RDWR);
+  if (slave < 0) _exit(120);
+  ioctl(slave, TIOCSCTTY, 0);
+  dup2(slave, 0);
+  dup2(slave, 1);
+  const int null = open("/dev/null", O_WRONLY);
+  if (null >= 0) dup2(null, 2);
+  if (chdir(dir.c_str()) != 0) _exit(121);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  execv(args[0], args.data());
+  _exit(122);
+}
+
+// Runs `argv` on a new pty, answering the sysop program's prompts for `tool` (none for cat), and
+// drains everything until the child lets go of the line.
+Run OnPty(const std::string& dir, const std::vector<std::string>& argv, bool sysop, Tool tool) {
+  Run run;
+  PtyPair pty = OpenPtyPair();
+  fcntl(pty.master, F_SETFL, fcntl(pty.master, F_GETFL) | O_NONBLOCK);
+  const double start = Now();
+  const pid_t pid = fork();
+  if (pid == 0) StartChild(pty, dir, argv);
+  std::string window;  // the bytes not yet looked at for a prompt
+  int menus = 0;
+  const char* lastAnswer = nullptr;
+  run.ok = true;
+  const char* prompts[] = {" Your Selection >> ", "time Prizes?", "exit >> ", "to continue..."};
+  for (;;) {
+    char buffer[65536];
+    const ssize_t n = read(pty.master, buffer, sizeof buffer);
+    if (n > 0) {
+      run.bytes += n;
+      if (!sysop) continue;
+      window.append(buffer, static_cast<size_t>(n));
+      for (;;) {
+        size_t best = std::string::npos;
+        int which = -1;
+        for (int i = 0; i < 4; ++i) {
+          const size_t at = window.find(prompts[i]);
+          if (at < best) best = at, which = i;
+        }
+        if (which < 0) break;
+        window.erase(0, best + std::string(prompts[which]).size());
+        const char* answer = which == 0   ? (menus++ == 0 ? (tool == Tool::kStatistics ? "S" : "1") : "R")
+                             : which == 1 ? "1"
+                             : which == 2 ? " "
+                                          : "\r";
+        lastAnswer = answer;
+        if (write(pty.master, answer, 1) != 1) break;
+      }
+      if (window.size() > 64) window.erase(0, window.size() - 64);
+      continue;
+    }
+    if (n == 0 || (n < 0 && errno == EIO)) break;
+    if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+    pollfd p{pty.master, POLLIN, 0};
+    const int left = static_cast<int>((start + kPatienceSeconds - Now()) * 1000);
+    // A line prompt discards what was typed before it: an Enter that came too early is lost, so it
+    // is typed again when nothing more arrives.
+    if (left > 0 && poll(&p, 1, std::min(left, 100)) == 0) {
+      if (lastAnswer != nullptr && lastAnswer[0] == '\r' && write(pty.master, "\r", 1) != 1) break;
+      continue;
+    }
+    if (left <= 0) {
+      run.ok = false;
+      run.why = "no end in time";
+      kill(pid, SIGKILL);
+      break;
+    }
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  run.seconds = Now() - start;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    run.ok = false;
+    run.why += " exit status " + std::to_string(status);
+  }
+  if (sysop && menus < 2) {
+    run.ok = false;
+    run.why += " the menu did not come back";
+  }
+  close(pty.master);
+  return run;
+}
+
+Run CatToNull(const std::string& file) {
+  Run run;
+  run.ok = true;
+  const double start = Now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    if (null < 0 || dup2(null, 1) < 0) _exit(120);
+    execl("/bin/cat", "cat", file.c_str(), static_cast<char*>(nullptr));
+    _exit(122);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.seconds = Now() - start;
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
+}
+
+// The caller's time must outlast the run: the hand-over end moment two hours from now.
+void GiveCallerTime(const std::string& dir, long long record) {
+  time_t now = time(nullptr);
+  tm local{};
+  localtime_r(&now, &local);
+  const int32_t second = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+  minutary::UserDatabase::Open(dir).UpdateUserRecord(
+      record, [&](minutary::UserRecord& r) { r.handOverEndMoment = std::min(second + 7200, 86399); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: bench-sysop-tools MUSYSOP DOOR-DIR RECORD [ROUNDS]\n");
+    return 2;
+  }
+  const std::string musysop = argv[1];
+  const std::string dir = argv[2];
+  const long long record = std::atoll(argv[3]);
+  const int rounds = argc > 4 ? std::atoi(argv[4]) : 5;
+  const std::string file = dir + "/TIME.DAT";
+  const std::string tail = dir + "/WCWORK/NODE1%" + std::to_string(record) + "~0";
+  const std::vector<std::string> sysopArgv = {musysop, "--line=stdio", "--console=none", tail};
+  const std::vector<std::string> catArgv = {"/bin/cat", file};
+
+  double stats = 1e9, list = 1e9, catNull = 1e9, catPty = 1e9;
+  long long listBytes = 0;
+  for (int round = 0; round <= rounds; ++round) {  // round 0 warms the page cache
+    GiveCallerTime(dir, record);
+    const Run s = OnPty(dir, sysopArgv, true, Tool::kStatistics);
+    const Run l = OnPty(dir, sysopArgv, true, Tool::kAllUsers);
+    const Run c = CatToNull(file);
+    const Run p = OnPty(dir, catArgv, false, Tool::kStatistics);
+    for (const Run* r : {&s, &l, &c, &p}) {
+      if (!r->ok) {
+        std::fprintf(stderr, "bench-sysop-tools: a run failed:%s\n", r->why.c_str());
+        return 2;
+      }
+    }
+    if (round == 0) continue;
+    stats = std::min(stats, s.seconds);
+    list = std::min(list, l.seconds);
+    catNull = std::min(catNull, c.seconds);
+    catPty = std::min(catPty, p.seconds);
+    listBytes = l.bytes;
+  }
+  std::printf("cat TIME.DAT > /dev/null:        %8.3f s\n", catNull);
+  std::printf("cat TIME.DAT onto a pty:         %8.3f s\n", catPty);
+  std::printf("statistics (S, both screens):    %8.3f s  %.2f x cat > /dev/null\n", stats, stats / catNull);
+  std::printf("all users list (%lld bytes):  %8.3f s  %.2f x cat onto a pty\n", listBytes, list,
+              list / catPty);
+  const bool within = stats <= 3 * catNull && list <= 3 * catPty;
+  std::printf("target (each at most 3 x its cat): %s\n", within ? "met" : "NOT met");
+  return within ? 0 : 1;
+}

@@ -1,0 +1,98 @@
+#include "sysop/user_record_write.h"
+
+#include "common/data/user_record_merge.h"
+#include "common/text/numbers.h"
+#include "common/text/text_fields.h"
+#include "sysop/terminal/sysop_input.h"
+#include "sysop/terminal/sysop_output.h"
+#include "sysop/terminal/sysop_pieces.h"
+
+namespace minutary {
+namespace {
+
+std::string Shown(int16_t value) {
+  return NumberText(value);
+}
+std::string Shown(char flag) {
+  return std::string(" ") + flag;
+}
+std::string Shown(const std::string& text) {
+  return " " + std::string(TrimTrailingBlanks(text));
+}
+
+template <typename T>
+void NoteBoth(std::vector<ChangedElsewhere>& notes, const char* label, const T& asDrawn, const T& edited,
+              const T& stored, const T& written) {
+  if (edited != asDrawn && stored != asDrawn)
+    notes.push_back({label, Shown(asDrawn), Shown(stored), Shown(written)});
+}
+
+// Calls `field` for every field the editor and the overrides screen can change.
+template <typename Visit>
+void ForEditableFields(Visit field, const UserRecord& a, const UserRecord& e, const UserRecord& s,
+                       const UserRecord& w) {
+  field("Balance", a.bankBalance, e.bankBalance, s.bankBalance, w.bankBalance);
+  field("Trivia Pointer", a.triviaPointer, e.triviaPointer, s.triviaPointer, w.triviaPointer);
+  field("Trivia Questions Attempted", a.triviaAttemptsToday, e.triviaAttemptsToday, s.triviaAttemptsToday,
+        w.triviaAttemptsToday);
+  field("Withdrawal Left", a.withdrawnToday, e.withdrawnToday, s.withdrawnToday, w.withdrawnToday);
+  field("Last Time Used Minutary", a.lastOnDate, e.lastOnDate, s.lastOnDate, w.lastOnDate);
+  field("Byte Bank Download Balance", a.bankedDownloads, e.bankedDownloads, s.bankedDownloads,
+        w.bankedDownloads);
+  field("Byte Bank Kilobyte Balance", a.bankedKilobytes, e.bankedKilobytes, s.bankedKilobytes,
+        w.bankedKilobytes);
+  const UserOverrides &ao = a.overrides, &eo = e.overrides, &so = s.overrides, &wo = w.overrides;
+  field("Bank Menu Override", ao.bankMenu, eo.bankMenu, so.bankMenu, wo.bankMenu);
+  field("Gamble Menu Override", ao.gambleMenu, eo.gambleMenu, so.gambleMenu, wo.gambleMenu);
+  field("Transfer Menu Override", ao.transferMenu, eo.transferMenu, so.transferMenu, wo.transferMenu);
+  field("Sysop Menu Override", ao.sysopMenu, eo.sysopMenu, so.sysopMenu, wo.sysopMenu);
+  field("File Ratio Override", ao.fileRatio, eo.fileRatio, so.fileRatio, wo.fileRatio);
+  field("Cross Sec. Transfer Override", ao.crossLevelTransfer, eo.crossLevelTransfer, so.crossLevelTransfer,
+        wo.crossLevelTransfer);
+  field("Bank Balance Override", ao.maxBalance, eo.maxBalance, so.maxBalance, wo.maxBalance);
+  field("Daily Withdrawal Override", ao.maxDailyWithdrawal, eo.maxDailyWithdrawal, so.maxDailyWithdrawal,
+        wo.maxDailyWithdrawal);
+  field("Byte/Download Bank Override", ao.byteBank, eo.byteBank, so.byteBank, wo.byteBank);
+}
+
+}  // namespace
+
+UserRecord MergeSysopChanges(const UserRecord& asDrawn, const UserRecord& edited, const UserRecord& stored) {
+  // The same merge as every other writer of a user record, with the sysop's copy as "mine".
+  UserRecord merged = MergeUserRecord(asDrawn, edited, stored);
+  // A prize given here must be looked for even when the door cleared the flag meanwhile.
+  if (edited.prizeFlag == 'Y') merged.prizeFlag = 'Y';
+  return merged;
+}
+
+UserWriteResult WriteUserChanges(SysopSession& s, int64_t number, const UserRecord& asDrawn,
+                                 const UserRecord& edited) {
+  s.currentFileName = kUserDatabaseFileName;
+  UserRecord storedNow;
+  UserWriteResult result;
+  result.written = s.userDatabase->UpdateUserRecord(number, [&](UserRecord& record) {
+    storedNow = record;
+    record = MergeSysopChanges(asDrawn, edited, record);
+  });
+  ForEditableFields([&](const char* label, const auto& a, const auto& e, const auto& st,
+                        const auto& w) { NoteBoth(result.changedElsewhere, label, a, e, st, w); },
+                    asDrawn, edited, storedNow, result.written);
+  return result;
+}
+
+void ShowChangedElsewhere(SysopSession& s, const UserWriteResult& result) {
+  if (result.changedElsewhere.empty()) return;
+  SysopPrintLine(s);
+  SysopPrintColouredLine(s, SysopColour::kRed, "Another node changed this user while the screen was shown:");
+  for (const ChangedElsewhere& change : result.changedElsewhere) {
+    SysopPrintPieces(s, {{SysopColour::kGreen, change.label + ": was"},
+                         {SysopColour::kWhite, change.drawn},
+                         {SysopColour::kGreen, ", changed to"},
+                         {SysopColour::kWhite, change.stored},
+                         {SysopColour::kGreen, ", now"},
+                         {SysopColour::kWhite, change.written}});
+  }
+  SysopPressEnter(s);
+}
+
+}  // namespace minutary
