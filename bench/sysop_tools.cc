@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,25 @@ enum class Tool { kStatistics, kAllUsers };
   _exit(122);
 }
 
+// Waits (briefly, polling /proc) until `pid` sleeps: after a line prompt has arrived, that is the
+// program's wait for the line, which starts by discarding what was typed before it.
+void WaitUntilSleeping(pid_t pid) {
+  const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+  const double until = Now() + 1;
+  while (Now() < until) {
+    char line[512];
+    const int fd = open(stat.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    const ssize_t n = read(fd, line, sizeof line - 1);
+    close(fd);
+    if (n <= 0) return;
+    line[n] = '\0';
+    const char* name = strrchr(line, ')');
+    if (name == nullptr || name[1] == '\0' || name[2] == 'S') return;
+    usleep(20);
+  }
+}
+
 // Runs `argv` on a new pty, answering the sysop program's prompts for `tool` (none for cat), and
 // drains everything until the child lets go of the line.
 Run OnPty(const std::string& dir, const std::vector<std::string>& argv, bool sysop, Tool tool) {
@@ -99,6 +119,7 @@ Run OnPty(const std::string& dir, const std::vector<std::string>& argv, bool sys
                              : which == 2 ? " "
                                           : "\r";
         lastAnswer = answer;
+        if (answer[0] == '\r') WaitUntilSleeping(pid);
         if (write(pty.master, answer, 1) != 1) break;
       }
       if (window.size() > 64) window.erase(0, window.size() - 64);
