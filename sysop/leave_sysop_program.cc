@@ -1,6 +1,9 @@
 #include "sysop/leave_sysop_program.h"
 
+#include "common/serial/carrier_lost_event.h"
 #include "common/serial/line.h"
+#include "door/terminal/line_event.h"
+#include "sysop/terminal/sysop_output.h"
 #include "sysop/terminal/sysop_time.h"
 
 namespace minutary {
@@ -20,6 +23,12 @@ void EndSysopProgram(SysopSession& s, int exitStatus) {
   s.prizeFile.reset();
   s.masterFile.reset();
   if (s.portOpen) {
+    // What the caller has still to see goes out before the line is given back.
+    try {
+      SysopFlush(s);
+    } catch (const LineEvent&) {
+    } catch (const CarrierLostEvent&) {
+    }
     s.portOpen = false;
     s.line.SetCarrierMode(kCarrierModeIgnore);
     s.line.ClosePort();

@@ -28,6 +28,7 @@ void PrintBothSides(SysopSession& s, const std::string& text, void (*print)(Syso
   s.messageLine = text;
   try {
     print(s);
+    SysopFlush(s);
     return;
   } catch (const LineEvent&) {
   } catch (const CarrierLostEvent&) {

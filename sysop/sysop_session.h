@@ -53,9 +53,11 @@ struct SysopSession : Terminal {
   std::string programVersion = kSysopProgramVersion;
   std::array<std::string, kSysopColourCount> colourCodes;  // ANSI sequences, or all empty
   std::string currentFileName;                             // the file being opened, named by the error trap
-  bool portOpen = false;                                   // the caller's line is taken into use
-  std::string minutesShown;                                // the figure on the status row, for the refresh
-  bool statusRowsDrawn = false;                            // the status rows are on the local screen
+  // Bytes for the caller not yet sent: the output is sent in large writes (see SysopSend).
+  std::string pendingCallerBytes;
+  bool portOpen = false;         // the caller's line is taken into use
+  std::string minutesShown;      // the figure on the status row, for the refresh
+  bool statusRowsDrawn = false;  // the status rows are on the local screen
 
   // The three files held open for the whole run.
   std::optional<UserDatabase> userDatabase;

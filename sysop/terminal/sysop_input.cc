@@ -27,6 +27,7 @@ struct Arrival {
 // Waits for a local key, a caller's character or a sysop key; the inactivity clock runs from
 // `start`. Throws SysopLeaveRequest for inactivity and the time limit.
 Arrival WaitForArrival(SysopSession& s, double start) {
+  SysopFlush(s);
   for (;;) {
     const double now = s.clock.MonotonicSeconds();
     if (now > start + kSysopInactivitySeconds) throw SysopLeaveRequest(SysopLeaveReason::kInactivity);
@@ -47,7 +48,8 @@ Arrival WaitForArrival(SysopSession& s, double start) {
 
 void Echo(SysopSession& s, std::string_view remote, std::string_view local) {
   s.console.Write(local);
-  SendToCaller(s, remote);
+  SysopSend(s, remote);
+  SysopFlush(s);
 }
 
 }  // namespace

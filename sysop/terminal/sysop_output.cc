@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kStatusWidth = 79;
 constexpr int kMinutesColumn = 76;
+constexpr size_t kSendGatherBytes = 16384;
 
 // The local screen was cleared for the form feed that clears the caller's; the byte itself would
 // show there as a glyph.
@@ -24,7 +25,7 @@ std::string LocalText(const std::string& text) {
 void PrintInColour(SysopSession& s, int foreground, SysopColour colour) {
   s.console.SetColour(foreground, kBlack);
   s.console.Write(LocalText(s.messageLine));
-  if (!s.localModeFlag) SendToCaller(s, s.ColourCode(colour) + s.messageLine);
+  if (!s.localModeFlag) SysopSend(s, s.ColourCode(colour) + s.messageLine);
   s.messageLine.clear();
 }
 
@@ -44,7 +45,19 @@ void SysopPrintLine(SysopSession& s) {
   s.noNewlineFlag = false;
   s.console.Write(local);
   if (endLine) s.console.EndLine();
-  SendToCaller(s, remote);
+  SysopSend(s, remote);
+}
+
+void SysopSend(SysopSession& s, std::string_view bytes) {
+  s.pendingCallerBytes += bytes;
+  if (s.pendingCallerBytes.size() >= kSendGatherBytes) SysopFlush(s);
+}
+
+void SysopFlush(SysopSession& s) {
+  if (s.pendingCallerBytes.empty()) return;
+  const std::string bytes = std::move(s.pendingCallerBytes);
+  s.pendingCallerBytes.clear();
+  SendToCaller(s, bytes);
 }
 
 int SysopForeground(SysopColour colour) {

@@ -10,6 +10,12 @@ namespace minutary {
 // screen, ending the line on both unless noNewlineFlag; empties both texts and clears the flag.
 void SysopPrintLine(SysopSession& s);
 
+// The caller's bytes are gathered and sent in large writes: before every wait for input, once 16 KiB
+// have gathered, and at the program's end. A long listing then costs a write a page rather than
+// several a line. SysopFlush sends what has gathered (a lost line throws as a send does).
+void SysopSend(SysopSession& s, std::string_view bytes);
+void SysopFlush(SysopSession& s);
+
 // Set the local colour (9, 10, 12, 14 or 15 on black) and write the message line locally without
 // ending the line; unless the run is local, send the colour code and the message line to the caller.
 void SysopPrintBlue(SysopSession& s);

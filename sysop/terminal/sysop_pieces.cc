@@ -28,7 +28,7 @@ void SysopPrintPieces(SysopSession& s, std::initializer_list<SysopPiece> pieces)
   }
   s.console.EndLine();
   remote += "\r\n";
-  SendToCaller(s, remote);
+  SysopSend(s, remote);
 }
 
 void SysopPrintColouredLine(SysopSession& s, SysopColour colour, std::string text) {

@@ -17,6 +17,7 @@
 #include "sysop/sysop_session.h"
 #include "sysop/sysop_startup.h"
 #include "sysop/terminal/sysop_keys.h"
+#include "sysop/terminal/sysop_output.h"
 #include "tests/support/door_fixture.h"
 
 namespace minutary {
@@ -43,6 +44,17 @@ struct SysopHarness {
     const int64_t number = users.CreateUserRecord("MARY PORTER", "NORMAL");
     users.UpdateUserRecord(number, [&](UserRecord& r) { r.handOverEndMoment = handOverEndMoment; });
     return number;
+  }
+
+  // What the caller has been sent since the last look, with the bytes still gathered for the next
+  // large write sent first.
+  std::string TakeSent() {
+    SysopFlush(session);
+    return line.TakeOutput();
+  }
+  const std::string& Sent() {
+    SysopFlush(session);
+    return line.output();
   }
 
   UserRecord Record(int64_t number = 1) const {

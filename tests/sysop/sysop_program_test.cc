@@ -79,7 +79,7 @@ TEST(SysopProgram, LocalRunQuitsWithTwoHoursAndWritesNothing) {
   EXPECT_NE(h.console.RowText(24).find("*** SYSOP ***"), std::string::npos);
   EXPECT_EQ(h.console.RowText(24).substr(75), "120");
   EXPECT_EQ(h.session.endMoment, kNoon + 7200);
-  EXPECT_EQ(h.line.output(), "") << "no port in a local run";
+  EXPECT_EQ(h.Sent(), "") << "no port in a local run";
   ASSERT_FALSE(h.line.openCalls().empty());
   EXPECT_EQ(h.line.openCalls().back().port, 0);
   EXPECT_EQ(h.door.ReadFile("TIME.DAT"), before);
@@ -112,7 +112,7 @@ TEST(SysopProgram, CallersRunShowsTheMenuOnTheLineAndHandsTheTimeBack) {
   const UserRecord record = h.Record();
   EXPECT_EQ(record.handOverEndMoment, kNoon + 2 + 100 * 60);
   EXPECT_EQ(record.bankBalance, 25) << "only the end moment is written back";
-  const std::string& sent = h.line.output();
+  const std::string& sent = h.Sent();
   EXPECT_EQ(sent.rfind("\f\f\r\n", 0), 0u) << "the caller's screen is cleared first";
   EXPECT_NE(sent.find(kEsc + "[1;37;40m Minutary Sysop Menu "), std::string::npos);
   EXPECT_NE(sent.find(kEsc + "[1;37;40m(3) Change Your Time Left\r\n"), std::string::npos);
@@ -145,7 +145,7 @@ TEST(SysopProgram, ChangeTimeLeftTakesOneTo999Minutes) {
     h.line.FeedLater("R");
     EXPECT_EQ(h.Run(), kSysopExitDone);
     EXPECT_EQ(h.Record().handOverEndMoment, c.stored);
-    EXPECT_EQ(h.line.output().find("The Maxinum is 999 minutes.\r\nTime Left is NOT changed...\r\n\r\n") !=
+    EXPECT_EQ(h.Sent().find("The Maxinum is 999 minutes.\r\nTime Left is NOT changed...\r\n\r\n") !=
                   std::string::npos,
               c.refused);
   }
@@ -167,7 +167,7 @@ TEST(SysopProgram, TimeLimitInsideTheProgramReturnsToTheDoor) {
   h.AddCallerRecord(kNoon + 120);
   h.line.onWait = [&](int) { h.clock.Advance(30); };
   EXPECT_EQ(h.Run(), kSysopExitDone);
-  EXPECT_NE(h.line.output().find("TIME LIMIT EXCEEDED!\r\n"), std::string::npos);
+  EXPECT_NE(h.Sent().find("TIME LIMIT EXCEEDED!\r\n"), std::string::npos);
   EXPECT_EQ(h.Record().handOverEndMoment, kNoon + 120);
 }
 

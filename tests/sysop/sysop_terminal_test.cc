@@ -45,7 +45,7 @@ TEST_F(SysopTerminalTest, ColourPrintersSendTheCodeOnlyToARemoteCaller) {
   s.messageLine = "two";
   SysopPrintGreen(s);
   SysopPrintLine(s);
-  EXPECT_EQ(h.line.TakeOutput(), "\x1b[1;37;40mOne \x1b[1;32;40mtwo\r\n");
+  EXPECT_EQ(h.TakeSent(), "\x1b[1;37;40mOne \x1b[1;32;40mtwo\r\n");
   EXPECT_EQ(h.console.RowText(1), "One two");
   EXPECT_EQ(h.console.CellAt(1, 1).foreground, kBrightWhite);
   EXPECT_EQ(h.console.CellAt(1, 5).foreground, kLightGreen);
@@ -53,14 +53,14 @@ TEST_F(SysopTerminalTest, ColourPrintersSendTheCodeOnlyToARemoteCaller) {
   s.localModeFlag = true;
   s.messageLine = "local";
   SysopPrintRed(s);
-  EXPECT_EQ(h.line.TakeOutput(), "") << "a local run sends no colours and no text from the printers";
+  EXPECT_EQ(h.TakeSent(), "") << "a local run sends no colours and no text from the printers";
   EXPECT_EQ(s.messageLine, "");
 }
 
 TEST_F(SysopTerminalTest, NewScreenClearsBothSidesAndDrawsTheStatusRows) {
   s.messageLine = "\f";
   SysopNewScreen(s);
-  EXPECT_EQ(h.line.TakeOutput(), "\f\f\r\n\x1b[1;33;40m\r\n");
+  EXPECT_EQ(h.TakeSent(), "\f\f\r\n\x1b[1;33;40m\r\n");
   EXPECT_EQ(h.console.RowText(1), "") << "the form feed is not drawn locally";
   const std::string row24 = h.console.RowText(24);
   EXPECT_EQ(row24.substr(0, 12), " MARY PORTER");
@@ -87,7 +87,7 @@ TEST_F(SysopTerminalTest, GetKeyLeavesTheKeyAsTypedAndDropsWhatFollows) {
   SysopGetKey(s);
   EXPECT_EQ(s.answer, "q") << "compared in upper case, kept as typed";
   EXPECT_EQ(h.line.waiting(), "") << "what the caller typed after the key is discarded";
-  EXPECT_EQ(h.line.TakeOutput(), "Pick >> \r\n") << "no echo, the prompt shown once";
+  EXPECT_EQ(h.TakeSent(), "Pick >> \r\n") << "no echo, the prompt shown once";
 
   s.allowedKeys.clear();
   h.console.PushKeys("\r");
@@ -112,11 +112,11 @@ TEST_F(SysopTerminalTest, GetLineTakesBurstsByteByByte) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    h.line.TakeOutput();
+    h.TakeSent();
     for (const std::string& chunk : c.chunks) h.line.FeedLater(chunk);
     SysopGetLine(s);
     EXPECT_EQ(s.answer, c.answer);
-    EXPECT_EQ(h.line.TakeOutput(), std::string(c.echoed) + "\r\n");
+    EXPECT_EQ(h.TakeSent(), std::string(c.echoed) + "\r\n");
     EXPECT_EQ(h.line.waiting(), c.left);
     h.line.FlushInput();
   }
@@ -128,7 +128,7 @@ TEST_F(SysopTerminalTest, GetLineDiscardsWhatWasTypedBefore) {
   s.messageLine = "Name >";
   SysopGetLine(s);
   EXPECT_EQ(s.answer, "new");
-  EXPECT_EQ(h.line.TakeOutput(), "Name >new\r\n");
+  EXPECT_EQ(h.TakeSent(), "Name >new\r\n");
 }
 
 TEST_F(SysopTerminalTest, WaitsEndAfterFiveIdleMinutesOrWithTheCallersTime) {
@@ -182,7 +182,7 @@ TEST_F(SysopTerminalTest, F10LeavesAndF7ExplainsThatThereIsNoChat) {
   h.console.PushKeys("\r");
   h.console.PushKey(ExtendedKey::kF10);
   EXPECT_EQ(LeaveReasonOf(SysopGetKey), SysopLeaveReason::kReturnKey);
-  EXPECT_EQ(h.line.TakeOutput(),
+  EXPECT_EQ(h.TakeSent(),
             "I'm sorry, the chat function is not available inside the sysop menu.\r\n"
             "Return to Minutary to chat..Thank You..\r\n"
             "\x1b[1;37;40mPress \x1b[1;32;40m[ENTER]\x1b[1;37;40m to continue...\r\n");

@@ -62,8 +62,8 @@ struct ToolRun {
     h.line.FeedLater("R");
     EXPECT_EQ(h.Run(), kSysopExitDone);
     EXPECT_FALSE(h.door.FileExists("MINUTARY.ERR")) << h.door.ReadFile("MINUTARY.ERR");
-    EXPECT_GE(h.session.endMoment, kNoon + 5 * 3600) << "the run ended early: " << Plain(h.line.output());
-    return Plain(h.line.output());
+    EXPECT_GE(h.session.endMoment, kNoon + 5 * 3600) << "the run ended early: " << Plain(h.Sent());
+    return Plain(h.Sent());
   }
   SysopHarness h{"NODE%1~3"};
 };
@@ -279,7 +279,7 @@ TEST(UserEditorRun, BalanceChangedOnAnotherNodeMeanwhileIsKeptAndShown) {
     for (const char* chunk : {"100\r", "\r", "Q", "R"}) run.h.line.FeedLater(chunk);
   };
   EXPECT_EQ(run.h.Run(), kSysopExitDone);
-  const std::string seen = Plain(run.h.line.output());
+  const std::string seen = Plain(run.h.Sent());
   const UserRecord r = run.Users().ReadUserRecord(2);
   EXPECT_EQ(r.bankBalance, 110) << "the deposit and the sysop's +50 both count";
   EXPECT_EQ(r.triviaPointer, 12);
