@@ -12,6 +12,8 @@
 #include "common/errors/failure.h"
 #include "common/serial/carrier_lost_event.h"
 #include "common/serial/line.h"
+#include "common/serial/make_line.h"
+#include "common/serial/stop_signals.h"
 #include "door/terminal/line_event.h"
 #include "sysop/leave_sysop_program.h"
 #include "sysop/sysop_error_trap.h"
@@ -104,6 +106,10 @@ int RunSysopSession(SysopSession& s) {
 }
 
 int RunSysopProgram(const SysopOptions& options) {
+  // First, so that the curses library finds the stop signals taken and leaves them alone: SIGTERM
+  // (a host whose caller hung up), SIGINT and SIGQUIT end the program as a hang-up does, with the
+  // caller's time written back for the door.
+  StopSignals stop;
   const ConsoleBackend backend = ChooseSysopConsole(options, SysopHasTerminal());
   std::unique_ptr<LocalConsole> console;
   try {
@@ -113,6 +119,7 @@ int RunSysopProgram(const SysopOptions& options) {
     return kSysopExitFailed;
   }
   std::unique_ptr<Line> line = MakeLine(options.line);
+  line->WatchStopDescriptor(stop.fd());
   SystemClock clock;
   SysopSession session(*line, *console, clock, WorkingDirectory(), options.commandTail);
   return RunSysopSession(session);

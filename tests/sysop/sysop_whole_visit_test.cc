@@ -1,6 +1,7 @@
 // The real door on a pty starting the real sysop program from its main menu: the caller's time
 // crosses both ways, the local console's arrows, a run by hand, carrier loss and the time limit.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -56,6 +57,27 @@ TEST(SysopWholeVisit, ChangedTimeLeftReachesTheHost) {
   caller.Send("Q");
   ExpectCleanEnd(caller.WaitForExit(), door, caller.Stderr());
   EXPECT_EQ(door.ReadLines("WCWORK/NODE1/USERINFO.DAT").at(7), "100");
+}
+
+// A host ends the node's programs with SIGTERM (to the door's process group, as a pty host does
+// when its caller disconnects) while the sysop program runs: both end as on a hang-up, and the time
+// the sysop program gave still reaches the host.
+TEST(SysopWholeVisit, AStopSignalInsideEndsBothProgramsAndHandsTheTimeBack) {
+  DoorFixture door;
+  InstallSysopProgram(door);
+  AddSysopCaller(door);
+  ScriptedCaller caller(door, RunAt("14:03:22"));
+  ASSERT_TRUE(ReachMainMenu(caller)) << caller.Received() << caller.Stderr();
+  caller.Send("S");
+  ASSERT_TRUE(caller.WaitFor(" Your Selection >> ")) << caller.SinceCursor();
+  caller.Send("3");
+  ASSERT_TRUE(caller.WaitFor("???? >>> ")) << caller.SinceCursor();
+  caller.Send("100\r");
+  ASSERT_TRUE(caller.WaitFor(" Your Selection >> ")) << caller.SinceCursor();
+  ASSERT_EQ(kill(-caller.process().pid(), SIGTERM), 0);
+  ExpectCleanEnd(caller.WaitForExit(), door, caller.Stderr());
+  EXPECT_EQ(door.ReadLines("WCWORK/NODE1/USERINFO.DAT").at(7), "100");
+  EXPECT_EQ(ReadCaller(door).lastOnDate, kVisitDay);
 }
 
 TEST(SysopWholeVisit, CarrierLossInsideEndsBothProgramsWithTheRecordSaved) {
