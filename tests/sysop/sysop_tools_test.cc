@@ -3,8 +3,8 @@
 // pieces they are built from.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <initializer_list>
-#include <regex>
 #include <string>
 
 #include "common/data/master_file.h"
@@ -27,7 +27,20 @@ namespace {
 
 // What the caller saw, colour codes taken out.
 std::string Plain(const std::string& sent) {
-  return std::regex_replace(sent, std::regex("\x1b\\[[0-9;]*m"), "");
+  // Every ESC [ digits-and-semicolons m taken out (no <regex>: GCC's sanitizer build warns inside it).
+  std::string plain;
+  for (size_t i = 0; i < sent.size(); ++i) {
+    if (sent[i] == '\x1b' && i + 1 < sent.size() && sent[i + 1] == '[') {
+      size_t j = i + 2;
+      while (j < sent.size() && (std::isdigit(static_cast<unsigned char>(sent[j])) || sent[j] == ';')) ++j;
+      if (j < sent.size() && sent[j] == 'm') {
+        i = j;
+        continue;
+      }
+    }
+    plain += sent[i];
+  }
+  return plain;
 }
 
 bool Has(const std::string& text, const std::string& piece) {
