@@ -44,6 +44,13 @@ void TypeText(ScriptedCaller& caller, const std::string& amount) {
   ASSERT_TRUE(line.Received().ends_with(amount)) << caller.SinceCursor();
 }
 
+// A key that answers a prompt, typed once the door waits for it: a key that arrives while the door
+// still prints would be taken by the output's key watch (a blank stops the output) or discarded.
+void Answer(ScriptedCaller& caller, const std::string& key) {
+  ASSERT_TRUE(caller.WaitUntilDoorWaits()) << caller.SinceCursor();
+  caller.Send(key);
+}
+
 void TypeAmount(ScriptedCaller& caller, const std::string& amount) {
   TypeText(caller, amount);
   caller.Send("\r");
@@ -64,7 +71,7 @@ TEST(WholeVisitBank, DepositAndWithdrawalInTheGraphicLookWithTheirLogLines) {
   ASSERT_TRUE(caller.WaitFor("Your balance is now" + std::string(kAnsiRed) + " 21")) << caller.SinceCursor();
   ASSERT_TRUE(caller.WaitFor(std::string(kAnsiRed) + "62")) << caller.SinceCursor();
   ASSERT_TRUE(caller.WaitFor("] to return to the Time Bank Menu.")) << caller.SinceCursor();
-  caller.Send(" ");
+  Answer(caller, " ");
   ASSERT_TRUE(caller.WaitFor("Time Bank")) << caller.SinceCursor();
   ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
   caller.Send("W");
@@ -73,7 +80,7 @@ TEST(WholeVisitBank, DepositAndWithdrawalInTheGraphicLookWithTheirLogLines) {
   ASSERT_TRUE(caller.WaitFor("Withdrawal Receipt")) << caller.SinceCursor();
   ASSERT_TRUE(caller.WaitFor("Your balance is now" + std::string(kAnsiRed) + " 15")) << caller.SinceCursor();
   ASSERT_TRUE(caller.WaitFor(PressAnyKeyBytes())) << caller.SinceCursor();
-  caller.Send(" ");
+  Answer(caller, " ");
   ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
   caller.Send("Q");
   ExpectCleanEnd(caller, door);
@@ -106,23 +113,23 @@ TEST(WholeVisitBank, PlainLookWithADebtAndRefusalsThatWriteNothing) {
   ASSERT_TRUE(caller.WaitFor("Withdrawal > ")) << caller.SinceCursor();
   TypeAmount(caller, "1");
   ASSERT_TRUE(caller.WaitFor("You Dont have that much time in the bank!!")) << caller.SinceCursor();
-  caller.Send(" ");
+  Answer(caller, " ");
   ASSERT_TRUE(caller.WaitFor("Withdrawal > ")) << caller.SinceCursor();
-  caller.Send("\r");
+  Answer(caller, "\r");
   ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
   EXPECT_EQ(MasterItem(door, kMasterBankTotal), " 100");
   caller.Send("D");
   ASSERT_TRUE(caller.WaitFor("Deposit > ")) << caller.SinceCursor();
   TypeAmount(caller, "5");
   ASSERT_TRUE(caller.WaitFor("                  You Dont have that much time!!")) << caller.SinceCursor();
-  caller.Send(" ");
+  Answer(caller, " ");
   ASSERT_TRUE(caller.WaitFor("Deposit > ")) << caller.SinceCursor();
   EXPECT_EQ(ReadCaller(door).bankBalance, -4);
   TypeAmount(caller, "2");
   ASSERT_TRUE(caller.WaitFor("Your Balance is now-2 minutes.\r\n" + std::string(kAnsiWhite) +
                              "You have 2 minutes left.\r\n"))
       << caller.SinceCursor();
-  caller.Send(" ");
+  Answer(caller, " ");
   ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
   caller.Send("Q");
   ExpectCleanEnd(caller, door);
@@ -183,7 +190,7 @@ TEST(WholeVisitTransfer, SearchWithTwoMatchesThenAGiftRefusedAndOneThatFits) {
   ASSERT_TRUE(caller.WaitFor("[Y/N]")) << caller.SinceCursor();
   caller.Send("N");
   ASSERT_TRUE(caller.WaitFor("Sorry - User not found in this door's database.\r\n")) << caller.SinceCursor();
-  caller.Send(" ");
+  Answer(caller, " ");
   ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
   caller.Send("1");
   ASSERT_TRUE(caller.WaitFor("Users Name: ")) << caller.SinceCursor();
@@ -200,7 +207,7 @@ TEST(WholeVisitTransfer, SearchWithTwoMatchesThenAGiftRefusedAndOneThatFits) {
   ASSERT_TRUE(caller.WaitFor("Enter Time> ")) << caller.SinceCursor();
   TypeAmount(caller, "20");
   ASSERT_TRUE(caller.WaitFor("Time transfered! You have 53 minutes left.")) << caller.SinceCursor();
-  caller.Send(" ");
+  Answer(caller, " ");
   ASSERT_TRUE(caller.WaitFor("USER SELECTED: NOT SELECTED")) << caller.SinceCursor();
   ASSERT_TRUE(caller.WaitFor("<COMMANDS: 1 2 H R G Q D W>")) << caller.SinceCursor();
   caller.Send("Q");
