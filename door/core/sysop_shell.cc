@@ -9,34 +9,10 @@
 #include <cerrno>
 #include <climits>
 
+#include "door/core/keyboard_signals.h"
+
 namespace minutary {
 namespace {
-
-// The door ignores the keyboard's signals while the shell has the terminal (as system() does), so
-// that they cannot end the visit without saving it; the child takes the old dispositions back.
-class KeyboardSignalsIgnored {
- public:
-  KeyboardSignalsIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &interrupt_);
-    sigaction(SIGQUIT, &ignore, &quit_);
-  }
-  ~KeyboardSignalsIgnored() { Restore(); }
-  KeyboardSignalsIgnored(const KeyboardSignalsIgnored&) = delete;
-  KeyboardSignalsIgnored& operator=(const KeyboardSignalsIgnored&) = delete;
-
-  // Safe between fork and exec.
-  void Restore() const {
-    sigaction(SIGINT, &interrupt_, nullptr);
-    sigaction(SIGQUIT, &quit_, nullptr);
-  }
-
- private:
-  struct sigaction interrupt_ {};
-  struct sigaction quit_ {};
-};
 
 // Closes every descriptor from `first` up, so that neither the caller's line nor the door's files
 // reach the shell, whether or not they were opened close-on-exec. Safe between fork and exec.

@@ -16,6 +16,7 @@
 #include "common/text/numbers.h"
 #include "door/core/caller_record.h"
 #include "door/core/help_sections.h"
+#include "door/core/keyboard_signals.h"
 #include "door/terminal/input.h"
 #include "door/terminal/output.h"
 #include "door/terminal/print_helpers.h"
@@ -44,33 +45,6 @@ class ConsoleHandOver {
   LocalConsole& console_;
 };
 
-// While the sysop program has the terminal, Ctrl-C and Ctrl-\ typed at the local keyboard are for it
-// alone: the door ignores both until the program has ended (as system() does), so that they cannot
-// end the visit without saving it. The child takes the old dispositions back before its exec.
-class InterruptsIgnored {
- public:
-  InterruptsIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &interrupt_);
-    sigaction(SIGQUIT, &ignore, &quit_);
-  }
-  ~InterruptsIgnored() { Restore(); }
-  InterruptsIgnored(const InterruptsIgnored&) = delete;
-  InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
-
-  // Safe between fork and exec.
-  void Restore() const {
-    sigaction(SIGINT, &interrupt_, nullptr);
-    sigaction(SIGQUIT, &quit_, nullptr);
-  }
-
- private:
-  struct sigaction interrupt_ {};
-  struct sigaction quit_ {};
-};
-
 // Runs `program` (a file in `directory`) in `directory` with `options` and then the one argument
 // `argument`, and waits for it to end. No shell is involved, so nothing in the argument can change
 // what runs; an argument that looks like an option is preceded by "--". False when the program could
@@ -91,7 +65,7 @@ bool RunInDirectory(const std::string& directory, const std::string& program,
   argv.push_back(nullptr);
   const char* place = directory.empty() ? "." : directory.c_str();
 
-  const InterruptsIgnored interrupts;
+  const KeyboardSignalsIgnored interrupts;
   const pid_t child = fork();
   if (child < 0) {
     close(report[0]);
