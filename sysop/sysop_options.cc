@@ -1,8 +1,5 @@
 #include "sysop/sysop_options.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <string_view>
 
 namespace minutary {
@@ -34,11 +31,8 @@ SysopOptionsResult ParseSysopOptions(const std::vector<std::string>& arguments) 
       result.options.line = LineChoiceFromOption(value);
     } else if (argument.starts_with(kConsoleOption)) {
       std::string_view value = argument.substr(kConsoleOption.size());
-      if (value == "none") {
-        result.options.console = ConsoleBackend::kNone;
-      } else if (value == "tty") {
-        result.options.console = ConsoleBackend::kTty;
-      } else {
+      result.options.console = ConsoleBackendFromOption(value);
+      if (!result.options.console) {
         result.error = "--console= takes none or tty, not \"" + std::string(value) + "\"";
         return result;
       }
@@ -55,19 +49,11 @@ SysopOptionsResult ParseSysopOptions(const std::vector<std::string>& arguments) 
 }
 
 ConsoleBackend ChooseSysopConsole(const SysopOptions& options, bool hasTerminal) {
-  if (options.console) return *options.console;
-  // The caller's bytes on standard output must not be mixed with a screen drawn on the same terminal.
-  if (options.line.kind == LineChoice::Kind::kStdio) return ConsoleBackend::kNone;
-  return hasTerminal ? ConsoleBackend::kTty : ConsoleBackend::kNone;
+  return ChooseConsoleBackend(options.console, options.line.kind == LineChoice::Kind::kStdio, hasTerminal);
 }
 
 bool SysopHasTerminal() {
-  int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd >= 0) {
-    close(fd);
-    return true;
-  }
-  return isatty(0) == 1;
+  return ProgramHasTerminal();
 }
 
 std::string SysopHelpText() {
