@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -17,58 +18,13 @@
 #include "common/text/numbers.h"
 #include "common/text/text_fields.h"
 #include "tests/data/data_test_support.h"
+#include "tests/support/processes.h"
 
 namespace minutary {
 namespace {
 
 using testing::RangeIsFree;
 using testing::ScratchDirectory;
-
-// Forks one child per entry of `work`; the children wait for one another and then all start at once.
-// Each child's function returns its exit code. Returns the children's ids.
-std::vector<pid_t> StartProcesses(const std::vector<std::function<int()>>& work) {
-  int gate[2];
-  EXPECT_EQ(pipe(gate), 0);
-  std::vector<pid_t> children;
-  for (const auto& job : work) {
-    pid_t child = fork();
-    if (child == 0) {
-      close(gate[1]);
-      char byte;
-      while (read(gate[0], &byte, 1) < 0 && errno == EINTR) {
-      }
-      int code = 99;
-      try {
-        code = job();
-      } catch (...) {
-        code = 98;
-      }
-      _exit(code);
-    }
-    children.push_back(child);
-  }
-  close(gate[0]);
-  close(gate[1]);  // opens the gate
-  return children;
-}
-
-// Waits for every child; returns the exit codes (or 128 + signal).
-std::vector<int> WaitForAll(const std::vector<pid_t>& children) {
-  std::vector<int> codes;
-  for (pid_t child : children) {
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
-  }
-  return codes;
-}
-
-std::vector<int> RunProcesses(int count, const std::function<int(int index)>& work) {
-  std::vector<std::function<int()>> jobs;
-  for (int i = 0; i < count; ++i) jobs.push_back([&work, i] { return work(i); });
-  return WaitForAll(StartProcesses(jobs));
-}
 
 // Record 39 of TIME.DAT lies across the first 4096-byte page boundary of the file (bytes 4066 to
 // 4172), where an unguarded reader can see one half old and one half new.
@@ -182,6 +138,28 @@ TEST(Concurrency, PrizesAddedAtOnceNeverShareASlot) {
     return true;
   });
   EXPECT_EQ(users.size(), 160u);
+}
+
+// The door frees a used-up prize slot only when it still holds the prize it read: of eight nodes
+// claiming the same one-time prize at once, exactly one gets it (and pays it).
+TEST(Concurrency, OnePrizeClaimedByManyNodesAtOnceGoesToOne) {
+  ScratchDirectory dir;
+  PrizeRecord prize{"MARY PORTER", 1, 0, 0, kPrizeOneTime, "PRIZE1", 30};
+  {
+    PrizeFile prizes = PrizeFile::Open(dir.path());
+    prizes.AddPrize({"JOHN SMITH", 1, 0, 0, kPrizeOneTime, "PRIZE1", 0});
+    prizes.AddPrize(prize);
+    prize = prizes.ReadPrize(2);
+  }
+  std::vector<int> codes = RunProcesses(8, [&](int) {
+    PrizeFile prizes = PrizeFile::Open(dir.path());
+    return prizes.ClearPrize(2, prize) ? 1 : 0;
+  });
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), 1), 1);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), 0), 7);
+  PrizeFile prizes = PrizeFile::Open(dir.path());
+  EXPECT_EQ(prizes.ReadPrize(2).kind, 0);
+  EXPECT_EQ(prizes.ReadPrize(1).prizeUser.substr(0, 10), "JOHN SMITH");
 }
 
 TEST(Concurrency, RecordRewrittenByManyProcessesIsNeverSeenTorn) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "door/config/trivia_record.h"
+#include "door/features/trivia_file.h"
 #include "tests/features/gamble_visit.h"
+#include "tests/support/processes.h"
 
 namespace minutary {
 namespace {
@@ -168,6 +170,21 @@ TEST(TriviaChallengeVisit, RefusalsComeBeforeTheRulesAndCountNothing) {
     EXPECT_EQ(g.Caller().triviaPointer, kTriviaNeverPlayed) << c.what;
     EXPECT_EQ(g.h.door.ReadFile("TRIVIA.DAT").size(), c.questions ? kTriviaRecordSize : 0u) << c.what;
   }
+}
+
+// Nodes settling the same question at once: every answer is counted, right and wrong.
+TEST(TriviaFileCounters, AnswersCountedByManyProcessesAtOnceLoseNothing) {
+  DoorFixture door;
+  WriteQuestions(door, {Question("What colour is the sky?", 3, 10, 20), Question("And grass?", 2, 0, 0)});
+  std::vector<int> codes = RunProcesses(8, [&](int process) {
+    TriviaFile trivia = TriviaFile::Open(door.doorDir());
+    for (int i = 0; i < 25; ++i) trivia.CountAnswer(1, process % 2 == 0);
+    return 0;
+  });
+  EXPECT_EQ(codes, std::vector<int>(8, 0));
+  EXPECT_EQ(StoredQuestion(door, 1).timesRight, 10 + 100);
+  EXPECT_EQ(StoredQuestion(door, 1).timesWrong, 20 + 100);
+  EXPECT_EQ(StoredQuestion(door, 2).timesRight, 0);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "common/host/host_records.h"
 #include "common/host/memory_host_files.h"
 #include "tests/support/door_fixture.h"
+#include "tests/support/processes.h"
 
 namespace minutary {
 namespace {
@@ -188,6 +189,25 @@ TEST(HostFiles, WriteKeepsAChangeTheHostMadeSinceTheLoad) {
   HostWriteResult result = host.WriteHostCounters(f.Mary(), values, {6, 250});
   EXPECT_EQ(result.written, (HostCounters{9, 250}));
   EXPECT_EQ(host.LoadHostValues(f.Mary()).today, (HostCounters{9, 250}));
+}
+
+// Eight nodes writing the same caller's host counters at once, each adding one file and 10 kilobytes
+// twenty times: the locked read-check-write loses none of them.
+TEST(HostFiles, CountersWrittenByManyProcessesAtOnceLoseNothing) {
+  HostHomeFixture f;
+  std::vector<int> codes = RunProcesses(8, [&](int) {
+    DiskHostFiles host(f.home);
+    HostValues values = host.LoadHostValues(f.Mary());
+    for (int i = 0; i < 20; ++i) {
+      const HostCounters now{values.today.files + 1, values.today.kilobytes + 10};
+      const HostWriteResult result = host.WriteHostCounters(f.Mary(), values, now);
+      if (result.status != HostWriteStatus::kWritten) return 1;
+      values.today = result.written;
+    }
+    return 0;
+  });
+  EXPECT_EQ(codes, std::vector<int>(8, 0));
+  EXPECT_EQ(DiskHostFiles(f.home).LoadHostValues(f.Mary()).today, (HostCounters{4 + 160, 300 + 1600}));
 }
 
 TEST(HostFiles, MissingOrShortFilesAreReportedAsUnavailableNamingTheFile) {
