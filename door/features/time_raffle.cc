@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/text/numbers.h"
+#include "common/text/text_fields.h"
 #include "door/config/config_lines.h"
 #include "door/core/return_to_bbs.h"
 #include "door/core/visit_log.h"
@@ -23,12 +24,6 @@ constexpr double kHundredth = static_cast<double>(0.01f);
 
 double Percentage(const Visit& visit) {
   return ParseNumber(visit.config.Line(config_line::kRafflePercentage));
-}
-
-// The first `width` characters of `text` padded with blanks.
-std::string Field(std::string text, size_t width) {
-  text.append(width, ' ');
-  return text.substr(0, width);
 }
 
 void ShowRaffleScreen(Visit& visit, double storedPot) {
@@ -80,40 +75,45 @@ struct PlayEnd {
   bool outOfTime = false;
 };
 
-// Buys and draws the tickets of one play. The pot and the raffle's totals are held from the first
-// ticket to the last write, and every ticket is in the file as soon as it is paid, so that two
-// nodes never lose each other's tickets or pay out one pot twice, and a caller who hangs up in the
-// middle of a play has every ticket bought counted.
+// Buys and draws the tickets of one play. Each ticket's purchase and draw (and, on a win, the
+// payout and the pot's new start) is one step under the locks of the pot and the raffle's totals,
+// and every ticket is in the file as soon as it is paid: two nodes never lose each other's tickets
+// or pay out one pot twice, and a caller who hangs up in the middle of a play has every ticket
+// bought counted. Nothing is sent to the caller while the locks are held, so a caller who stops
+// reading cannot hold up the master record for every other node.
 PlayEnd DrawTickets(Visit& visit, double tickets) {
   MasterFile& master = GambleMasterFile(visit);
-  RecordLock pot = master.LockMasterItems(kMasterRafflePot);
-  RecordLock totals = master.LockMasterItems(kMasterRaffleSpent, 2);
   const double odds = ParseNumber(visit.config.Line(config_line::kRaffleOdds));
   PlayEnd end;
   for (int i = 1; i <= tickets; ++i) {
-    const double storedPot = ParseNumber(master.AddToMasterItem(kMasterRafflePot, 1, visit.masterItems));
-    master.AddToMasterItem(kMasterRaffleSpent, 1, visit.masterItems);
-    const double paidOut = RafflePaidOutPot(Percentage(visit), storedPot);
-    const bool wins = RaffleTicketWins(odds, visit.random.Next());
-    AdjustTimeLeft(visit, -1);
-    end.ticketsUsed = i;
-    if (wins) {
-      end.won = paidOut;
-      AdjustTimeLeft(visit, ToInt16(paidOut));
-      master.AddToMasterItem(kMasterRaffleWon, paidOut, visit.masterItems);
-      master.WriteMasterItem(kMasterRafflePot, visit.config.Line(config_line::kRaffleStartingPot),
-                             visit.masterItems);
-      master.WriteMasterItem(kMasterRaffleWinner, WinnerName(visit), visit.masterItems);
-      master.WriteMasterItem(kMasterRaffleWinnings, NumberText(static_cast<long long>(paidOut)),
-                             visit.masterItems);
-      master.WriteMasterItem(kMasterRaffleDate, visit.clock.DateText(), visit.masterItems);
-      return end;
+    double paidOut = 0;
+    {
+      RecordLock pot = master.LockMasterItems(kMasterRafflePot);
+      RecordLock totals = master.LockMasterItems(kMasterRaffleSpent, 2);
+      const double storedPot = ParseNumber(master.AddToMasterItem(kMasterRafflePot, 1, visit.masterItems));
+      master.AddToMasterItem(kMasterRaffleSpent, 1, visit.masterItems);
+      paidOut = RafflePaidOutPot(Percentage(visit), storedPot);
+      const bool wins = RaffleTicketWins(odds, visit.random.Next());
+      AdjustTimeLeft(visit, -1);
+      end.ticketsUsed = i;
+      if (wins) {
+        end.won = paidOut;
+        AdjustTimeLeft(visit, ToInt16(paidOut));
+        master.AddToMasterItem(kMasterRaffleWon, paidOut, visit.masterItems);
+        master.WriteMasterItem(kMasterRafflePot, visit.config.Line(config_line::kRaffleStartingPot),
+                               visit.masterItems);
+        master.WriteMasterItem(kMasterRaffleWinner, WinnerName(visit), visit.masterItems);
+        master.WriteMasterItem(kMasterRaffleWinnings, NumberText(static_cast<long long>(paidOut)),
+                               visit.masterItems);
+        master.WriteMasterItem(kMasterRaffleDate, visit.clock.DateText(), visit.masterItems);
+        return end;
+      }
     }
     visit.outputState = OutputState::kPrompt;
     std::string potText = NumberText(static_cast<long long>(paidOut));
     PrintPiece(visit,
-               "\xB0\xB1\xB2\xB1\xB0 Ticket #" + Field(NumberText(i), 4) +
-                   " is a loser! \xB0\xB1\xB2\xB1\xB0 Pot =" + Field(potText, 5) + "\xB0\xB1\xB2\xB1\xB0",
+               "\xB0\xB1\xB2\xB1\xB0 Ticket #" + FixedText(NumberText(i), 4) +
+                   " is a loser! \xB0\xB1\xB2\xB1\xB0 Pot =" + FixedText(potText, 5) + "\xB0\xB1\xB2\xB1\xB0",
                PrintWhite);
     PrintLine(visit);
     if (WholeMinutesLeft(visit) <= 0) {
