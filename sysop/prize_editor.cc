@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "common/dates/julian.h"
 #include "common/text/numbers.h"
@@ -11,6 +12,7 @@
 #include "sysop/terminal/sysop_input.h"
 #include "sysop/terminal/sysop_output.h"
 #include "sysop/terminal/sysop_pieces.h"
+#include "sysop/user_record_write.h"
 
 namespace minutary {
 namespace {
@@ -31,9 +33,16 @@ void TellMessageFile(SysopSession& s, const std::string& messageName) {
   SysopPrintLine(s);
 }
 
-void WritePrize(SysopSession& s, const PrizeRecord& prize) {
+// Writes the prize, and at once the user's prize flag "Y" beside it: a prize in TIME.PRZ whose
+// user's flag stayed "N" (the run ending at the next prompt, before the editor's own write) would
+// never be looked for by the door.
+void WritePrize(SysopSession& s, int64_t number, const PrizeRecord& prize, UserRecord& user) {
   s.currentFileName = kPrizeFileName;
   s.prizeFile->AddPrize(prize);
+  UserRecord unflagged = user;
+  unflagged.prizeFlag = 'N';
+  user.prizeFlag = 'Y';
+  WriteUserChanges(s, number, unflagged, user);
 }
 
 }  // namespace
@@ -45,7 +54,7 @@ std::optional<int32_t> PrizeStartDay(std::string_view typed, int32_t today) {
   return Date2Julian(typed);
 }
 
-void GiveOneTimePrize(SysopSession& s, UserRecord& user) {
+void GiveOneTimePrize(SysopSession& s, int64_t number, UserRecord& user) {
   PrintText(s, "This option will allow you to give this user a prize that will be added to");
   PrintText(s, "their time the next time they go into Minutary. The user will be alerted");
   PrintText(s, "of their prize upon their entry to the Door.");
@@ -63,14 +72,13 @@ void GiveOneTimePrize(SysopSession& s, UserRecord& user) {
   prize.firstDay = SysopToday(s);
   prize.lastDay = prize.firstDay;
   prize.messageName = PrizeMessageName(kPrizeOneTime, *amount);
-  user.prizeFlag = 'Y';
   SysopPrintLine(s);
   TellMessageFile(s, prize.messageName);
-  WritePrize(s, prize);
+  WritePrize(s, number, prize, user);
   SysopPressEnter(s);
 }
 
-void GiveDailyPrize(SysopSession& s, UserRecord& user) {
+void GiveDailyPrize(SysopSession& s, int64_t number, UserRecord& user) {
   PrintText(s, "This option will allow you to give a prize to a user every day for the");
   PrintText(s, "period of time you specify.");
   SysopPrintLine(s);
@@ -103,7 +111,6 @@ void GiveDailyPrize(SysopSession& s, UserRecord& user) {
   prize.firstDay = *firstDay;
   prize.lastDay = static_cast<int32_t>(lastDay);
   prize.messageName = PrizeMessageName(kPrizeDaily, *amount);
-  user.prizeFlag = 'Y';
   s.messageLine = "A prize of" + NumberText(*amount) + " minutes will be given from " +
                   DayNumberToDate(prize.firstDay) + " to " + DayNumberToDate(prize.lastDay) + ".";
   SysopPrintLine(s);
@@ -111,7 +118,7 @@ void GiveDailyPrize(SysopSession& s, UserRecord& user) {
   SysopPrintLine(s);
   TellMessageFile(s, prize.messageName);
   SysopPrintLine(s);
-  WritePrize(s, prize);
+  WritePrize(s, number, prize, user);
   SysopPressEnter(s);
 }
 
@@ -119,10 +126,13 @@ void ListAndDeletePrizes(SysopSession& s, const UserRecord& user) {
   SysopNewScreen(s);
   SysopPrintPieces(s, {{kInGreen, "Time Prizes for "}, {kInWhite, user.name}});
   s.currentFileName = kPrizeFileName;
-  int64_t counter = 0;
-  s.prizeFile->ScanPrizes([&](int64_t, const PrizeRecord& prize) {
+  // The records listed, in the order shown: the number typed names one of them, so that a prize
+  // another program adds or uses up meanwhile cannot shift which record is deleted.
+  std::vector<int64_t> listed;
+  s.prizeFile->ScanPrizes([&](int64_t number, const PrizeRecord& prize) {
     if (!PrizeIsFor(prize, user)) return true;
-    ++counter;
+    listed.push_back(number);
+    const int64_t counter = static_cast<int64_t>(listed.size());
     SysopPrintPiece(s, kInGreen, "(");
     SysopPrintPiece(s, kInWhite, std::to_string(counter));
     SysopPrintPiece(s, kInGreen, ") Amount:");
@@ -153,15 +163,8 @@ void ListAndDeletePrizes(SysopSession& s, const UserRecord& user) {
   SysopPrintPiece(s, kInWhite, "Enter the Number in the () to delete the prize>");
   SysopGetLine(s);
   const double wanted = ParseNumber(s.answer);
-  if (wanted <= 0 || wanted > static_cast<double>(counter)) return;
-
-  int64_t seen = 0;
-  s.prizeFile->ScanPrizes([&](int64_t number, const PrizeRecord& prize) {
-    if (!PrizeIsFor(prize, user)) return true;
-    if (static_cast<double>(++seen) != wanted) return true;
-    DeletePrizeOf(*s.prizeFile, number, prize.prizeUser);
-    return false;
-  });
+  if (wanted <= 0 || wanted > static_cast<double>(listed.size()) || wanted != std::floor(wanted)) return;
+  DeletePrizeOf(*s.prizeFile, listed[static_cast<size_t>(wanted) - 1], user.name);
 }
 
 }  // namespace minutary

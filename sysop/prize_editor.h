@@ -9,8 +9,8 @@ namespace minutary {
 
 // Each works for `user`, the editor's copy of the record, and sets its prize flag when a prize is
 // written; the editor then writes the record.
-void GiveOneTimePrize(SysopSession& s, UserRecord& user);
-void GiveDailyPrize(SysopSession& s, UserRecord& user);
+void GiveOneTimePrize(SysopSession& s, int64_t number, UserRecord& user);
+void GiveDailyPrize(SysopSession& s, int64_t number, UserRecord& user);
 void ListAndDeletePrizes(SysopSession& s, const UserRecord& user);
 
 // The first prize day of a typed start date: today for an empty text; otherwise the text must be 10

@@ -137,8 +137,8 @@ AfterAction RunAction(SysopSession& s, char choice, int64_t number, UserRecord& 
       s.messageLine = "Enter the User's New Byte Bank Kilobyte balance> ";
       ChangeTotalledBalance(s, r.bankedKilobytes, kMasterBankedKilobytes, false);
       break;
-    case 'T': GiveOneTimePrize(s, r); break;
-    case 'G': GiveDailyPrize(s, r); break;
+    case 'T': GiveOneTimePrize(s, number, r); break;
+    case 'G': GiveDailyPrize(s, number, r); break;
     case 'P': ListAndDeletePrizes(s, r); break;
     case 'O': EditOverrides(s, r); break;
     case 'D':

@@ -383,6 +383,17 @@ TEST(PrizeEditorRun, OneTimeAndDailyPrizes) {
       << seen;
 }
 
+// The run ends at the prompt after a prize was given (here the inactivity limit, as F10, a hang-up
+// or the time limit would): the user's prize flag is stored with the prize all the same.
+TEST(PrizeEditorRun, APrizeGivenJustBeforeTheRunEndsKeepsItsFlag) {
+  ToolRun run;
+  run.AddUser("Jane Doe", [](UserRecord& r) { r.prizeFlag = 'N'; });
+  for (const char* chunk : {"2", "jane\r", "Y", "T", "30\r"}) run.h.line.FeedLater(chunk);
+  run.h.Run();
+  EXPECT_EQ(run.Prizes().ReadPrize(1).amount, 30);
+  EXPECT_EQ(run.Users().ReadUserRecord(2).prizeFlag, 'Y');
+}
+
 TEST(PrizeEditorRun, ListAndDeleteTheSecond) {
   ToolRun run;
   run.AddUser("JANE DOE");
