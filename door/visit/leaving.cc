@@ -63,9 +63,11 @@ void GrantLeavingLoan(Visit& visit) {
   } else {
     visit.visitEnd = EndInSeconds(visit.clock, kLoanSeconds);
     PrintColouredLine(visit, "You have been loaned 2 minutes to log off properly.", PrintWhite);
-    PauseOnLine(visit, kLoanPauseSeconds);
+    // The debt is stored before the pause, as the bank's 2 minutes are: a stop signal or a failure
+    // during the pause cannot leave the loan unrecorded.
     record.bankBalance = ToInt16(static_cast<double>(record.bankBalance) - kLoanMinutes);
     SaveCallerRecord(visit);
+    PauseOnLine(visit, kLoanPauseSeconds);
   }
 }
 
