@@ -241,9 +241,13 @@ WaitResult DescriptorLine::WaitForInput(int extraFd, int timeoutMs) {
   quietUntil_ = {};
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
   for (;;) {
-    if (StopSeen()) return WaitResult::kHangUp;
+    if (inUse_ && !hungUp_ && inFd_ >= 0) {
+      Pull();  // looks at the stop descriptor in the same system call
+      if (stopped_) return WaitResult::kHangUp;
+    } else if (StopSeen()) {
+      return WaitResult::kHangUp;
+    }
     if (inUse_) {
-      Pull();
       if (LostNow()) return WaitResult::kHangUp;
       if (count_ > 0) return WaitResult::kLineInput;
     }
@@ -267,7 +271,10 @@ WaitResult DescriptorLine::WaitForInput(int extraFd, int timeoutMs) {
       if (errno == EINTR) continue;
       ThrowFailure(errno);
     }
-    if (StopSeen()) return WaitResult::kHangUp;
+    if (stopFd_ >= 0 && (fds[0].revents & POLLIN) != 0) {  // the stop descriptor is always slot 0
+      stopped_ = true;
+      return WaitResult::kHangUp;
+    }
     if (lineSlot >= 0 && fds[lineSlot].revents != 0) {
       Pull();
       if (LostNow()) return WaitResult::kHangUp;
