@@ -3,12 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "common/errors/failure.h"
 #include "common/files/dos_files.h"
 #include "common/text/numbers.h"
+#include "common/text/text_fields.h"
 #include "door/config/config_lines.h"
 
 namespace minutary {
@@ -22,12 +22,6 @@ bool IsDirectory(const std::string& path) {
 bool IsFile(const std::string& path) {
   struct stat s {};
   return stat(path.c_str(), &s) == 0 && S_ISREG(s.st_mode);
-}
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
 }
 
 std::string BaseName(std::string_view path) {
@@ -49,16 +43,14 @@ std::optional<std::string> FileIn(std::string_view directory, std::string_view n
   return std::nullopt;
 }
 
+// A drop line without the blanks and tabs around it.
+std::string Trimmed(std::string_view text) {
+  return std::string(TrimText(text));
+}
+
 // A line of a drop file, empty past its end.
 std::string LineOf(const std::vector<std::string>& lines, int n) {
   return n >= 1 && static_cast<std::size_t>(n) <= lines.size() ? lines[static_cast<std::size_t>(n - 1)] : "";
-}
-
-std::string Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t");
-  return std::string(text.substr(first, last - first + 1));
 }
 
 // A whole number without blanks, as the drop lines hold minutes.
@@ -104,7 +96,8 @@ LocatedDropFile LocateDropFile(std::string_view requested) {
   }
   const std::string file = ResolveDosPath(path);
   if (!IsFile(file)) throw Failure(kErrorFileNotFound, path, "no drop file");
-  const bool door32 = Upper(BaseName(file)) == "DOOR32.SYS" || LooksLikeDoor32Sys(ReadTextLines(file, path));
+  const bool door32 =
+      UpperAscii(BaseName(file)) == "DOOR32.SYS" || LooksLikeDoor32Sys(ReadTextLines(file, path));
   return LocatedDropFile{door32 ? DropFileKind::kDoor32Sys : DropFileKind::kDoorSys, file, DirectoryOf(file)};
 }
 
@@ -114,7 +107,7 @@ DropLines DropLinesFromDoorSys(const std::vector<std::string>& doorSys) {
     drop.SetLine(n + DropLines::kDoorSysOffset, LineOf(doorSys, n));
   drop.SetLine(drop_line::kCallerName, LineOf(doorSys, 10));
   // COM0: is the host's own keyboard.
-  if (Upper(Trimmed(LineOf(doorSys, door_sys_line::kComPort))).starts_with("COM0"))
+  if (UpperAscii(Trimmed(LineOf(doorSys, door_sys_line::kComPort))).starts_with("COM0"))
     drop.SetLine(drop_line::kLocalCaller, "LOCAL");
   drop.SetLine(drop_line::kVisitTimeAndDate, LineOf(doorSys, 44));
   // Line 19 holds the minutes; a host that fills only line 18 gives seconds.
