@@ -11,6 +11,7 @@
 #include "common/files/dos_files.h"
 #include "common/serial/line.h"
 #include "common/text/numbers.h"
+#include "common/text/text_fields.h"
 #include "door/config/config_lines.h"
 #include "door/config/door_config.h"
 #include "sysop/terminal/sysop_time.h"
@@ -24,11 +25,6 @@ constexpr std::array<const char*, kSysopColourCount> kAnsiColours = {
     "\x1b[1;34;40m", "\x1b[1;32;40m", "\x1b[1;36;40m", "\x1b[1;31;40m",
     "\x1b[1;35;40m", "\x1b[1;33;40m", "\x1b[1;37;40m", "\x1b[1;47;40m",
 };
-
-std::string TrimRight(std::string_view text) {
-  size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
-}
 
 // Reads one drop file into drop lines first, first + 1, ... as far as they reach.
 void ReadSysopDropFile(SysopSession& s, std::string_view name, int first) {
@@ -69,7 +65,7 @@ void OpenCallerLine(SysopSession& s) {
 
 SysopArgument ParseSysopArgument(std::string_view tail) {
   SysopArgument argument;
-  const std::string text = TrimRight(tail);
+  const std::string text(TrimTrailingBlanks(tail));
   argument.runModeText = text.empty() ? std::string(kSysopLocalRun) : text;
   if (text.find('~') == std::string::npos) return argument;
   const size_t percent = text.find('%');

@@ -3,15 +3,11 @@
 #include "common/errors/failure.h"
 #include "common/files/dos_files.h"
 #include "common/text/numbers.h"
+#include "common/text/text_fields.h"
 #include "door/config/config_lines.h"
 
 namespace minutary {
 namespace {
-
-std::string_view WithoutTrailingBlanks(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 std::string BaseName(std::string_view path) {
   size_t slash = path.find_last_of("/\\:");
@@ -61,7 +57,7 @@ void OpenVisitLog(Visit& visit) {
 }
 
 std::string VisitLogLead(const Visit& visit) {
-  return "      * " + std::string(WithoutTrailingBlanks(visit.callerName));
+  return "      * " + std::string(TrimTrailingBlanks(visit.callerName));
 }
 
 void AppendVisitLog(Visit& visit, std::string_view line) {

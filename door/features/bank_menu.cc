@@ -3,6 +3,7 @@
 
 #include "common/text/cp437_glyphs.h"
 #include "common/text/numbers.h"
+#include "common/text/text_fields.h"
 #include "door/core/goodbye.h"
 #include "door/core/pre_menu_checks.h"
 #include "door/core/return_to_bbs.h"
@@ -32,12 +33,6 @@ std::string Row(std::string_view first, std::string_view second, std::string_vie
 
 std::string SpacerRow() {
   return Row(std::string(18, ' '), std::string(19, ' '), std::string(19, ' '));
-}
-
-// The first `width` characters of `text` followed by blanks.
-std::string Field(std::string text, size_t width) {
-  text.resize(width, ' ');
-  return text;
 }
 
 std::string BannerEdge(char glyph) {
@@ -72,8 +67,8 @@ void DrawGraphicBankMenu(Visit& visit, bool goodbyeOn) {
   WhiteRow(visit, Row("         BBS      ", std::string(19, ' '), "       Menu        "));
   WhiteRow(visit, SpacerRow());
   const std::string balance = std::to_string(visit.userRecord.bankBalance);
-  WhiteRow(visit, Row("  Balance: " + Field(balance + "   ", 4) + "   ", std::string(19, ' '),
-                      "  Time Left:" + Field(MinutesLeft(visit) + "    ", 4) + "   "));
+  WhiteRow(visit, Row("  Balance: " + FixedText(balance + "   ", 4) + "   ", std::string(19, ' '),
+                      "  Time Left:" + FixedText(MinutesLeft(visit) + "    ", 4) + "   "));
   WhiteRow(visit, SpacerRow());
   WhiteRow(visit, BannerEdge(cp437::kUpperHalfBlock));
   WhiteRow(visit, BannerEdge(cp437::kLowerHalfBlock));
