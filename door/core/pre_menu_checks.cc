@@ -19,7 +19,7 @@ bool DoorIsClosed(double start, double end, double now) {
 }
 
 void PreMenuChecks(Visit& visit) {
-  if (ParseNumber(MinutesLeft(visit)) <= 0) {
+  if (WholeMinutesLeft(visit) <= 0) {
     visit.messageLine = kTimeLimitExceeded;
     PrintWhite(visit);
     PrintLine(visit);

@@ -53,7 +53,7 @@ void DrawGraphicDepositScreen(Visit& visit) {
 
 // The refusal of `amount`, or "" when the deposit can be made.
 std::string DepositRefusal(Visit& visit, double amount) {
-  if (amount > ParseNumber(MinutesLeft(visit))) return kNotThatMuchTime;
+  if (amount > WholeMinutesLeft(visit)) return kNotThatMuchTime;
   if (amount + visit.userRecord.bankBalance > visit.permissions.maxBalance) return kOverMaximumBalance;
   return "";
 }

@@ -9,10 +9,6 @@
 
 namespace minutary {
 
-double WholeMinutesLeft(Visit& visit) {
-  return ParseNumber(MinutesLeft(visit));
-}
-
 std::string WinnerName(const Visit& visit) {
   return visit.callerName.substr(0, kMasterTextLimit);
 }

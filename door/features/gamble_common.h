@@ -8,9 +8,6 @@
 
 namespace minutary {
 
-// The caller's whole minutes left as a number (MinutesLeft read back).
-double WholeMinutesLeft(Visit& visit);
-
 // The caller's name as a winner item of MUMASTER.DAT holds it: the name as the door has it, cut to
 // the 38 characters an item holds, so that a long host name cannot stop the door.
 std::string WinnerName(const Visit& visit);

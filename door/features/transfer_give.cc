@@ -41,7 +41,7 @@ enum class Answer { kLeave, kAskAgain, kGiven };
 Answer OfferAmount(Visit& visit, double amount, double maximum) {
   // An empty answer or 0 leaves the question, even for a receiver already above the maximum.
   if (!(amount > 0)) return Answer::kLeave;
-  const bool enoughTime = !(amount > ParseNumber(MinutesLeft(visit)));
+  const bool enoughTime = !(amount > WholeMinutesLeft(visit));
   const bool whole = amount == std::floor(amount);
   UserDatabase& users = visit.userDatabase.value();
   bool fits = false;

@@ -1,5 +1,7 @@
 #include "door/terminal/time_left.h"
 
+#include "common/text/numbers.h"
+
 namespace minutary {
 
 std::string MinutesLeft(Terminal& t) {
@@ -11,6 +13,10 @@ std::string MinutesLeft(Terminal& t) {
 std::string AdjustTimeLeft(Terminal& t, int16_t minutes) {
   MoveVisitEnd(t.visitEnd, minutes);
   return MinutesLeft(t);
+}
+
+double WholeMinutesLeft(Terminal& t) {
+  return ParseNumber(MinutesLeft(t));
 }
 
 }  // namespace minutary

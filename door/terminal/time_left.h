@@ -11,6 +11,9 @@ namespace minutary {
 // the answer becomes the time-up value; nothing else happens (the menus enforce the limit).
 std::string MinutesLeft(Terminal& t);
 
+// MinutesLeft read back as a number, for the checks against an amount.
+double WholeMinutesLeft(Terminal& t);
+
 // Moves the visit end by `minutes` (later when positive) and returns MinutesLeft.
 std::string AdjustTimeLeft(Terminal& t, int16_t minutes);
 

@@ -78,7 +78,7 @@ void OfferLocalAccount(Visit& visit) {
 }
 
 void RepayLoan(Visit& visit) {
-  if (visit.userRecord.bankBalance >= 0 || ParseNumber(MinutesLeft(visit)) <= 4) return;
+  if (visit.userRecord.bankBalance >= 0 || WholeMinutesLeft(visit) <= 4) return;
   NewScreen(visit);
   PrintTextLine(visit, "");
   PrintColouredLine(visit, "On your last visit to Minutary, you were loaned 2 minutes.", PrintWhite);

@@ -50,7 +50,7 @@ VisitEnd EndInSeconds(const Clock& clock, double seconds) {
 // Withdrawn today goes up by the 2 minutes taken from the bank and is not raised to 0 when it was
 // below.
 void GrantLeavingLoan(Visit& visit) {
-  if (ParseNumber(MinutesLeft(visit)) >= kLeastMinutesWithoutLoan) return;
+  if (WholeMinutesLeft(visit) >= kLeastMinutesWithoutLoan) return;
   UserRecord& record = visit.userRecord;
   if (record.bankBalance >= kLoanMinutes) {
     record.withdrawnToday = ToInt16(static_cast<double>(record.withdrawnToday) + kLoanMinutes);

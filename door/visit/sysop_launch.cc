@@ -134,8 +134,7 @@ void StartSysopProgram(Visit& visit) {
     return;
   }
 
-  const int32_t handedOver =
-      HandOverEndMoment(visit.clock.SecondsSinceMidnight(), ParseNumber(MinutesLeft(visit)));
+  const int32_t handedOver = HandOverEndMoment(visit.clock.SecondsSinceMidnight(), WholeMinutesLeft(visit));
   // Saved by the merge, so that what others wrote meanwhile (a transfer into the caller's bank) is
   // kept.
   visit.userRecord.handOverEndMoment = handedOver;
