@@ -1,7 +1,6 @@
 #include "door/features/byte_bank.h"
 
 #include "common/host/host_files.h"
-#include "common/text/text_fields.h"
 #include "door/core/goodbye.h"
 #include "door/core/help_sections.h"
 #include "door/core/return_to_bbs.h"
@@ -10,6 +9,7 @@
 #include "door/features/byte_bank_host.h"
 #include "door/features/byte_bank_menu.h"
 #include "door/features/byte_bank_withdrawal.h"
+#include "door/features/menu_choice.h"
 #include "door/terminal/input.h"
 #include "door/terminal/key_reading.h"
 #include "door/terminal/output.h"
@@ -35,19 +35,6 @@ std::string ShowMenu(Visit& visit) {
   PrintLine(visit);
   visit.outputState = OutputState::kPrompt;
   return keys;
-}
-
-// The key typed ahead while the menu was drawn, or one read at the command prompt.
-char TakeChoice(Visit& visit, const std::string& keys) {
-  visit.allowedKeys = keys;
-  if (!visit.hotKey.empty()) {
-    visit.answer = UpperAscii(visit.hotKey);
-    visit.hotKey.clear();
-  } else {
-    PrintCommandPrompt(visit);
-    GetKey(visit);
-  }
-  return visit.answer.size() == 1 ? visit.answer[0] : '\0';
 }
 
 void ShowByteBankHelp(Visit& visit) {
@@ -76,8 +63,8 @@ Screen RunByteBank(Visit& visit) {
   }
   try {
     for (;;) {
-      const std::string keys = ShowMenu(visit);
-      switch (TakeChoice(visit, keys)) {
+      ShowMenu(visit);  // sets the allowed keys
+      switch (TakeMenuChoice(visit)) {
         case 'D': ByteBankDeposit(visit); break;
         case 'W': ByteBankWithdrawal(visit); break;
         case 'H': ShowByteBankHelp(visit); break;

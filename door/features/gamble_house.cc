@@ -1,10 +1,10 @@
 #include "door/features/gamble_house.h"
 
-#include "common/text/text_fields.h"
 #include "door/core/goodbye.h"
 #include "door/core/pre_menu_checks.h"
 #include "door/core/return_to_bbs.h"
 #include "door/features/gamble_menu.h"
+#include "door/features/menu_choice.h"
 #include "door/features/scratch_n_win.h"
 #include "door/features/time_raffle.h"
 #include "door/features/trivia_challenge.h"
@@ -14,23 +14,7 @@
 #include "door/terminal/output.h"
 
 namespace minutary {
-namespace {
-
-// The key typed ahead while the menu was drawn, or one read at the command prompt.
-char TakeChoice(Visit& visit, const std::string& keys) {
-  visit.outputState = OutputState::kPrompt;
-  visit.allowedKeys = keys;
-  if (!visit.hotKey.empty()) {
-    visit.answer = UpperAscii(visit.hotKey);
-    visit.hotKey.clear();
-  } else {
-    PrintCommandPrompt(visit);
-    GetKey(visit);
-  }
-  return visit.answer.size() == 1 ? visit.answer[0] : '\0';
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Screen RunGambleHouse(Visit& visit) {
   // Every game ends back here; only R, D and W lead out of the gambling house.
@@ -41,7 +25,9 @@ Screen RunGambleHouse(Visit& visit) {
     // never one that is switched off.
     visit.allowedKeys = keys;
     DrawGambleMenu(visit, keys);
-    switch (TakeChoice(visit, keys)) {
+    visit.outputState = OutputState::kPrompt;
+    visit.allowedKeys = keys;
+    switch (TakeMenuChoice(visit)) {
       case '1':
         if (visit.graphicMenus) RunScratchNWin(visit);
         break;
