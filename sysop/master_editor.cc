@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kShownItems = 19;
 constexpr int kEditableItems = 17;
-constexpr int kMasterScratchTickets = 14;
 
 // The labels, each as shown between ") " and the value.
 constexpr std::array<const char*, kShownItems> kLabels = {

@@ -23,14 +23,6 @@ constexpr size_t kTriviaWrongOffset = 199;
 constexpr size_t kBankBalanceOffset = 70;
 constexpr size_t kBankedDownloadsOffset = 27;
 constexpr size_t kBankedKilobytesOffset = 25;
-constexpr int kMasterRaffleSpent = 12;
-constexpr int kMasterRaffleWon = 13;
-constexpr int kMasterScratchTickets = 14;
-constexpr int kMasterScratchWon = 15;
-constexpr int kMasterTriviaSpent = 16;
-constexpr int kMasterTriviaWon = 17;
-constexpr int kMasterBankedDownloads = 18;
-constexpr int kMasterBankedKilobytes = 19;
 constexpr double kScratchTicketMinutes = 5;
 constexpr int kBarWidth = 78;
 
@@ -172,14 +164,16 @@ void ShowFirstScreen(SysopSession& s, const TriviaTotals& trivia, const UserTota
   auto item = [&](int number) { return ParseNumber(m.Item(number)); };
   const double scratchSpent = item(kMasterScratchTickets) * kScratchTicketMinutes;
   PrintReturnLine(s, "           Scratch-N-Win has had a", scratchSpent, item(kMasterScratchWon));
-  PrintReturnLine(s, "         Trivia Challenge has had a", item(kMasterTriviaSpent), item(kMasterTriviaWon));
+  PrintReturnLine(s, "         Trivia Challenge has had a", item(kMasterTriviaGambled),
+                  item(kMasterTriviaWon));
   PrintReturnLine(s, "           Time Raffle has had a", item(kMasterRaffleSpent), item(kMasterRaffleWon));
   PrintSeparator(s);
   PrintText(s, "                    Where Your Users Gambled Their Time");
   PrintSeparator(s);
-  const ShareBars bars = GamblingShareBars(scratchSpent, item(kMasterTriviaSpent), item(kMasterRaffleSpent));
+  const ShareBars bars =
+      GamblingShareBars(scratchSpent, item(kMasterTriviaGambled), item(kMasterRaffleSpent));
   PrintShare(s, "Scratch-N-Win:", SysopColour::kRed, Shown(scratchSpent), bars.scratch);
-  PrintShare(s, "Trivia Challenge:", SysopColour::kGreen, Shown(item(kMasterTriviaSpent)), bars.trivia);
+  PrintShare(s, "Trivia Challenge:", SysopColour::kGreen, Shown(item(kMasterTriviaGambled)), bars.trivia);
   PrintShare(s, "Time Raffle: ", SysopColour::kBlue, m.Item(kMasterRaffleSpent), bars.raffle);
   PrintSeparator(s);
   s.messageLine = std::string(25, ' ');

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/data/master_item.h"
 #include "common/text/numbers.h"
 #include "common/text/text_fields.h"
 #include "sysop/prize_editor.h"
@@ -17,8 +18,6 @@ namespace {
 
 constexpr SysopColour kInGreen = SysopColour::kGreen;
 constexpr SysopColour kInWhite = SysopColour::kWhite;
-constexpr int kMasterBankedDownloads = 18;
-constexpr int kMasterBankedKilobytes = 19;
 
 void PrintText(SysopSession& s, const char* text) {
   s.messageLine = text;

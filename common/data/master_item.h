@@ -13,10 +13,26 @@ namespace minutary {
 inline constexpr size_t kMasterRecordSize = 40;
 inline constexpr size_t kMasterTextLimit = kMasterRecordSize - 2;
 inline constexpr int kMasterItemCount = 20;
-// Item numbers the door changes from several nodes.
+// The items by number, as both programs and the bulletin name them.
 inline constexpr int kMasterRafflePot = 1;
+inline constexpr int kMasterRaffleWinner = 2;
+inline constexpr int kMasterRaffleWinnings = 3;
+inline constexpr int kMasterRaffleDate = 4;
+inline constexpr int kMasterScratchWinner = 5;
+inline constexpr int kMasterScratchDate = 6;
+inline constexpr int kMasterTriviaWinner = 7;
+inline constexpr int kMasterTriviaAmount = 8;
+inline constexpr int kMasterTriviaDate = 9;
 inline constexpr int kMasterDoorUses = 10;
 inline constexpr int kMasterBankTotal = 11;
+inline constexpr int kMasterRaffleSpent = 12;
+inline constexpr int kMasterRaffleWon = 13;
+inline constexpr int kMasterScratchTickets = 14;
+inline constexpr int kMasterScratchWon = 15;
+inline constexpr int kMasterTriviaGambled = 16;
+inline constexpr int kMasterTriviaWon = 17;
+inline constexpr int kMasterBankedDownloads = 18;
+inline constexpr int kMasterBankedKilobytes = 19;
 
 // The error trap's number for an item text that does not fit its record.
 inline constexpr int kErrorBadRecordLength = 59;

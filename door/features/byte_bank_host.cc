@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "common/data/master_item.h"
 #include "common/host/disk_host_files.h"
 #include "common/text/numbers.h"
 #include "door/config/config_lines.h"
@@ -12,9 +13,6 @@
 
 namespace minutary {
 namespace {
-
-constexpr int kMasterBankedDownloads = 18;
-constexpr int kMasterBankedKilobytes = 19;
 
 constexpr const char* kMismatchLocal = "Data Mismatch ERROR!!! userfile not updated";
 constexpr const char* kMismatchCaller =

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/data/master_item.h"
 #include "door/core/random.h"
 #include "door/core/visit.h"
 
@@ -12,12 +13,6 @@ namespace minutary {
 inline constexpr int kTicketCost = 5;
 inline constexpr int kScratchGrandPrize = 60;
 inline constexpr int kFaceRows = 7;
-
-// Master items of the game.
-inline constexpr int kMasterScratchWinner = 5;
-inline constexpr int kMasterScratchDate = 6;
-inline constexpr int kMasterScratchTickets = 14;
-inline constexpr int kMasterScratchWon = 15;
 
 // The number drawn for a ticket at `difficulty` ("EASY", "MEDIUM" or "HARD", exactly): INT(RND x 160,
 // 200 or 265 + 0.5). Any other difficulty draws nothing and leaves 0; a 0 is drawn once more as

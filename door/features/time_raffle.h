@@ -1,15 +1,9 @@
 #pragma once
 // The Time Raffle: one-minute tickets against a pot shared by every node, each drawn at once.
+#include "common/data/master_item.h"
 #include "door/core/visit.h"
 
 namespace minutary {
-
-// Master items of the raffle (item 1, the stored pot, is kMasterRafflePot).
-inline constexpr int kMasterRaffleWinner = 2;
-inline constexpr int kMasterRaffleWinnings = 3;
-inline constexpr int kMasterRaffleDate = 4;
-inline constexpr int kMasterRaffleSpent = 12;
-inline constexpr int kMasterRaffleWon = 13;
 
 // The pot shown and paid out for the stored pot `pot` when the sysop keeps `percentage` per cent:
 // INT((100 - percentage) x pot x 0.01 + 0.5), the 0.01 held in single precision as the door always

@@ -2,16 +2,10 @@
 // The Trivia Challenge: minutes bet on one multiple-choice question from TRIVIA.DAT.
 #include <cstdint>
 
+#include "common/data/master_item.h"
 #include "door/core/visit.h"
 
 namespace minutary {
-
-// Master items of the game.
-inline constexpr int kMasterTriviaWinner = 7;
-inline constexpr int kMasterTriviaAmount = 8;
-inline constexpr int kMasterTriviaDate = 9;
-inline constexpr int kMasterTriviaGambled = 16;
-inline constexpr int kMasterTriviaWon = 17;
 
 // A caller who has never played; the first question is then drawn at random.
 inline constexpr int16_t kTriviaNeverPlayed = 9999;
