@@ -232,12 +232,28 @@ void ReplaceFileAtomically(std::string_view path, std::string_view bytes, const 
   }
 }
 
-long long AppendToFile(std::string_view path, std::string_view bytes, const std::string& fileName) {
-  // A link planted at a log's name must not make the door append to the file it points at.
+namespace {
+
+// An open file description lock of the whole file, let go when the descriptor closes.
+void LockWholeFile(int fd, const std::string& fileName) {
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;
+  while (fcntl(fd, F_OFD_SETLKW, &lock) != 0) {
+    if (errno != EINTR) ThrowFileFailure(errno, fileName);
+  }
+}
+
+long long Append(std::string_view path, std::string_view bytes, const std::string& fileName, bool locked) {
+  // A link planted at the file's name must not make the program append to the file it points at.
   int fd = OpenDosFile(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, fileName, 0644);
-  struct stat st;
-  long long before = fstat(fd, &st) == 0 ? st.st_size : 0;
+  long long before = 0;
   try {
+    if (locked) LockWholeFile(fd, fileName);
+    struct stat st;
+    before = fstat(fd, &st) == 0 ? st.st_size : 0;
     WriteAll(fd, bytes, fileName);
   } catch (...) {
     close(fd);
@@ -245,6 +261,16 @@ long long AppendToFile(std::string_view path, std::string_view bytes, const std:
   }
   close(fd);
   return before;
+}
+
+}  // namespace
+
+long long AppendToFile(std::string_view path, std::string_view bytes, const std::string& fileName) {
+  return Append(path, bytes, fileName, false);
+}
+
+long long AppendToFileLocked(std::string_view path, std::string_view bytes, const std::string& fileName) {
+  return Append(path, bytes, fileName, true);
 }
 
 }  // namespace minutary

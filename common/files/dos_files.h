@@ -47,6 +47,10 @@ void ReplaceFileAtomically(std::string_view path, std::string_view bytes, const 
 // the file's length before.
 long long AppendToFile(std::string_view path, std::string_view bytes, const std::string& fileName);
 
+// AppendToFile holding a lock of the whole file for the write, so that the writers of a shared
+// file that append in several programs at once wait for one another.
+long long AppendToFileLocked(std::string_view path, std::string_view bytes, const std::string& fileName);
+
 // Writes all of `bytes` to `fd`, retrying short writes; a failure throws naming `fileName`.
 void WriteAll(int fd, std::string_view bytes, const std::string& fileName);
 
