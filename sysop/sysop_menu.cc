@@ -13,6 +13,7 @@
 #include "sysop/terminal/sysop_events.h"
 #include "sysop/terminal/sysop_input.h"
 #include "sysop/terminal/sysop_output.h"
+#include "sysop/terminal/sysop_pieces.h"
 #include "sysop/user_editor.h"
 #include "sysop/user_list.h"
 
@@ -20,12 +21,6 @@ namespace minutary {
 namespace {
 
 constexpr const char* kHeading = " Minutary Sysop Menu ";
-
-void PrintWhiteLine(SysopSession& s, const char* text) {
-  s.messageLine = text;
-  SysopPrintWhite(s);
-  SysopPrintLine(s);
-}
 
 void DrawSysopMenu(SysopSession& s) {
   s.messageLine = "\f";
@@ -47,14 +42,15 @@ void DrawSysopMenu(SysopSession& s) {
   SysopPrintLine(s);
   SysopPrintLine(s);
 
-  PrintWhiteLine(s, "(1) List Users In Door");
-  PrintWhiteLine(s, "(2) User Editor");
-  if (!s.IsLocalRun()) PrintWhiteLine(s, "(3) Change Your Time Left");
-  PrintWhiteLine(s, "(E) Edit MUMASTER.DAT");
-  PrintWhiteLine(s, "(A) Add a User to Database");
-  PrintWhiteLine(s, "(C) Clear all User Overrides");
-  PrintWhiteLine(s, "(S) Statistics on Door");
-  PrintWhiteLine(s, s.IsLocalRun() ? "(Q) Quit Sysop Menu" : "(R) Return To Main Menu");
+  SysopPrintColouredLine(s, SysopColour::kWhite, "(1) List Users In Door");
+  SysopPrintColouredLine(s, SysopColour::kWhite, "(2) User Editor");
+  if (!s.IsLocalRun()) SysopPrintColouredLine(s, SysopColour::kWhite, "(3) Change Your Time Left");
+  SysopPrintColouredLine(s, SysopColour::kWhite, "(E) Edit MUMASTER.DAT");
+  SysopPrintColouredLine(s, SysopColour::kWhite, "(A) Add a User to Database");
+  SysopPrintColouredLine(s, SysopColour::kWhite, "(C) Clear all User Overrides");
+  SysopPrintColouredLine(s, SysopColour::kWhite, "(S) Statistics on Door");
+  SysopPrintColouredLine(s, SysopColour::kWhite,
+                         s.IsLocalRun() ? "(Q) Quit Sysop Menu" : "(R) Return To Main Menu");
   SysopPrintLine(s);
 }
 
