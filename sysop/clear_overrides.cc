@@ -36,7 +36,9 @@ void RunClearOverrides(SysopSession& s) {
   s.currentFileName = kUserDatabaseFileName;
   std::map<std::string, std::string> renamed;  // old name field -> new one
   s.userDatabase->ScanUserRecords([&](int64_t number, const UserRecord& seen) {
-    const UserWriteResult result = WriteUserChanges(s, number, seen, WithoutOverrides(seen));
+    const UserRecord cleared = WithoutOverrides(seen);
+    if (cleared == seen) return true;  // nothing to clear: no locked rewrite of the record
+    const UserWriteResult result = WriteUserChanges(s, number, seen, cleared);
     if (result.written.name != seen.name) renamed.emplace(seen.name, result.written.name);
     return true;
   });
