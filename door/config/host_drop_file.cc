@@ -87,18 +87,20 @@ LocatedDropFile LocateDropFile(std::string_view requested) {
   if (IsDirectory(path)) {
     const std::string directory = ResolveDosPath(path);
     if (FileIn(directory, "USERINFO.DAT") && FileIn(directory, "DOOR.SYS"))
-      return LocatedDropFile{DropFileKind::kWildcat, directory, directory};
+      return LocatedDropFile{DropFileKind::kWildcat, directory, directory, std::nullopt};
     if (std::optional<std::string> found = FileIn(directory, "DOOR32.SYS"))
-      return LocatedDropFile{DropFileKind::kDoor32Sys, *found, directory};
+      return LocatedDropFile{DropFileKind::kDoor32Sys, *found, directory, std::nullopt};
     if (std::optional<std::string> found = FileIn(directory, "DOOR.SYS"))
-      return LocatedDropFile{DropFileKind::kDoorSys, *found, directory};
+      return LocatedDropFile{DropFileKind::kDoorSys, *found, directory, std::nullopt};
     throw Failure(kErrorFileNotFound, DropFileSearchName(requested), "no drop file");
   }
   const std::string file = ResolveDosPath(path);
   if (!IsFile(file)) throw Failure(kErrorFileNotFound, path, "no drop file");
-  const bool door32 =
-      UpperAscii(BaseName(file)) == "DOOR32.SYS" || LooksLikeDoor32Sys(ReadTextLines(file, path));
-  return LocatedDropFile{door32 ? DropFileKind::kDoor32Sys : DropFileKind::kDoorSys, file, DirectoryOf(file)};
+  if (UpperAscii(BaseName(file)) == "DOOR32.SYS")
+    return LocatedDropFile{DropFileKind::kDoor32Sys, file, DirectoryOf(file), std::nullopt};
+  std::vector<std::string> lines = ReadTextLines(file, path);
+  const DropFileKind kind = LooksLikeDoor32Sys(lines) ? DropFileKind::kDoor32Sys : DropFileKind::kDoorSys;
+  return LocatedDropFile{kind, file, DirectoryOf(file), std::move(lines)};
 }
 
 DropLines DropLinesFromDoorSys(const std::vector<std::string>& doorSys) {

@@ -3,6 +3,7 @@
 // command line (--dropfile=PATH) in any layout. Their lines are laid into the door's drop lines as a
 // Wildcat! host would have written them (docs/host-drop-files.md gives every rule), and the door's
 // result goes back into the file's own time fields.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,9 @@ struct LocatedDropFile {
   DropFileKind kind = DropFileKind::kWildcat;
   std::string path;       // the file; for the Wildcat! pair, the directory
   std::string directory;  // the node directory: the file's own
+  // The file's lines when finding it meant reading it (a file named by path whose kind was told
+  // from its contents); none otherwise, and the file is read where it is used.
+  std::optional<std::vector<std::string>> lines;
 };
 // Throws Failure 53 naming what was looked for when nothing is found there.
 LocatedDropFile LocateDropFile(std::string_view requested);

@@ -33,7 +33,8 @@ LineChoice LineForDropFile(const DoorOptions& options) {
   try {
     const LocatedDropFile found = LocateDropFile(options.dropFile);
     if (found.kind != DropFileKind::kDoor32Sys) return options.line;
-    const Door32Connection connection = Door32ConnectionFrom(ReadTextLines(found.path, found.path));
+    const Door32Connection connection =
+        Door32ConnectionFrom(found.lines ? *found.lines : ReadTextLines(found.path, found.path));
     if (connection.handle < 0) return options.line;
     if (connection.commType != kDoor32Serial && connection.commType != kDoor32Telnet) return options.line;
     LineChoice choice = options.line;
@@ -71,7 +72,8 @@ void ReadHostDropFile(Visit& visit) {
     case DropFileKind::kDoorSys:
     case DropFileKind::kDoor32Sys: {
       visit.currentFileName = found.path;
-      const std::vector<std::string> lines = ReadTextLines(found.path, found.path);
+      const std::vector<std::string> lines =
+          found.lines ? *found.lines : ReadTextLines(found.path, found.path);
       if (lines.empty()) throw Failure(kErrorInputPastEnd, found.path, "the drop file is empty");
       visit.drop =
           found.kind == DropFileKind::kDoorSys ? DropLinesFromDoorSys(lines) : DropLinesFromDoor32Sys(lines);
