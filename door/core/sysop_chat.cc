@@ -5,6 +5,7 @@
 
 #include "common/console/console.h"
 #include "common/dates/clock.h"
+#include "door/terminal/backspace.h"
 #include "door/terminal/caller_line.h"
 #include "door/terminal/input.h"
 #include "door/terminal/key_reading.h"
@@ -65,6 +66,7 @@ struct Chat {
   }
 
   void Take(char c, Typist typist) {
+    if (IsBackspaceKey(static_cast<unsigned char>(c))) c = kBackspace;  // DEL erases as BS does
     if (c == kBackspace && !line.empty()) {
       Local(kLocalBackspace);
       SendToCaller(visit, kRemoteBackspace);

@@ -8,6 +8,7 @@
 #include "common/errors/failure.h"
 #include "common/serial/line.h"
 #include "common/text/text_fields.h"
+#include "door/terminal/backspace.h"
 #include "door/terminal/caller_line.h"
 #include "door/terminal/input.h"
 #include "door/terminal/key_reading.h"
@@ -91,7 +92,7 @@ void GetLine(Terminal& t) {
     }
     start = t.clock.MonotonicSeconds();
 
-    if (c == '\b') {
+    if (IsBackspaceKey(c)) {
       if (!typed.empty()) {
         SendToCaller(t, kRemoteBackspace);
         EchoLocally(t, kLocalBackspace);
@@ -123,7 +124,7 @@ std::string GetLocalLine(Terminal& t) {
     if (!key.IsByte()) continue;
     // Enter is CR; keys typed before the terminal left its line mode come with LF instead.
     if (key.byte == '\r' || key.byte == '\n') return typed;
-    if (key.byte == '\b') {
+    if (IsBackspaceKey(key.byte)) {
       if (!typed.empty()) {
         typed.pop_back();
         EchoLocally(t, kLocalBackspace);

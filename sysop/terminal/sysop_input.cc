@@ -6,6 +6,7 @@
 
 #include "common/console/console.h"
 #include "common/dates/clock.h"
+#include "door/terminal/backspace.h"
 #include "door/terminal/caller_line.h"
 #include "door/terminal/key_reading.h"
 #include "sysop/terminal/sysop_events.h"
@@ -81,7 +82,7 @@ void SysopGetLine(SysopSession& s) {
     if (arrival.from == Arrival::From::kSysopKey) continue;
     const int byte = arrival.from == Arrival::From::kLocal ? arrival.byte : ReadCallerChar(s);
     if (byte == '\r') break;
-    if (byte == '\b') {
+    if (IsBackspaceKey(byte)) {
       if (!typed.empty()) {
         Echo(s, kRemoteBackspace, kLocalBackspace);
         typed.pop_back();

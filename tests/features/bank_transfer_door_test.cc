@@ -97,6 +97,29 @@ TEST(WholeVisitBank, DepositAndWithdrawalInTheGraphicLookWithTheirLogLines) {
       << log;
 }
 
+// Today's terminals send DEL for their Backspace key: "5 5 Backspace" deposits 5, not 55.
+TEST(WholeVisitBank, DeleteCorrectsATypedAmount) {
+  DoorFixture door;
+  SetBankTotal(door, " 100");
+  AddCaller(door, [](UserRecord& r) { r.bankBalance = 10; });
+  ScriptedCaller caller(door, RunAt("14:03:22"));
+  ASSERT_TRUE(ReachMainMenu(caller)) << caller.Received();
+  caller.Send("D");
+  ASSERT_TRUE(caller.WaitFor("Enter The Amount of Your Deposit > ")) << caller.SinceCursor();
+  TypeText(caller, "55");
+  caller.Send("\x7f");
+  ASSERT_TRUE(caller.WaitFor("55\b \b")) << caller.SinceCursor();
+  caller.Send("\r");
+  ASSERT_TRUE(caller.WaitFor("Your balance is now" + std::string(kAnsiRed) + " 15")) << caller.SinceCursor();
+  ASSERT_TRUE(caller.WaitFor("] to return to the Time Bank Menu.")) << caller.SinceCursor();
+  Answer(caller, " ");
+  ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
+  caller.Send("Q");
+  ExpectCleanEnd(caller, door);
+  EXPECT_EQ(ReadCaller(door).bankBalance, 15);
+  EXPECT_EQ(door.ReadLines("WCWORK/NODE1/USERINFO.DAT").at(7), "68");
+}
+
 // A debt stays in the bank when the caller has 4 minutes or less (admission collects it otherwise):
 // withdrawals are refused, deposits reduce it, and refusals write nothing.
 TEST(WholeVisitBank, PlainLookWithADebtAndRefusalsThatWriteNothing) {

@@ -108,7 +108,12 @@ TEST_F(SysopTerminalTest, GetLineTakesBurstsByteByByte) {
       {"hyphen and case kept", {"-5 ", "mary", "\r"}, "-5 mary", "-5 mary", ""},
       {"backspace", {"1", "2", "\b", "5", "\b", "\b", "\b", "7\r"}, "7", "12\b \b5\b \b\b \b7", ""},
       {"burst with enter", {"12\rAB"}, "12", "12", "AB"},
-      {"controls dropped", {"a\x01\x1b\x7f\xe9", "b\r"}, "ab", "ab", ""},
+      {"delete erases as backspace does",
+       {"1", "2", "\x7f", "5", "\x7f", "\177\1777\r"},
+       "7",
+       "12\b \b5\b \b\b \b7",
+       ""},
+      {"controls dropped", {"a\x01\x1b\xe9", "b\r"}, "ab", "ab", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

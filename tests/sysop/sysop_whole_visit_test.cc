@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -50,6 +51,38 @@ TEST(SysopWholeVisit, ChangedTimeLeftReachesTheHost) {
   caller.Send("3");
   ASSERT_TRUE(caller.WaitFor("???? >>> ")) << caller.SinceCursor();
   caller.Send("100\r");
+  ASSERT_TRUE(caller.WaitFor(" Your Selection >> ")) << caller.SinceCursor();
+  caller.Send("R");
+  ASSERT_TRUE(caller.WaitFor("Time Left: " + std::string(kAnsiRed) + "100\r\n")) << caller.SinceCursor();
+  ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
+  caller.Send("Q");
+  ExpectCleanEnd(caller.WaitForExit(), door, caller.Stderr());
+  EXPECT_EQ(door.ReadLines("WCWORK/NODE1/USERINFO.DAT").at(7), "100");
+}
+
+// DEL, which today's terminals send for Backspace, corrects the typed minutes as BS does.
+TEST(SysopWholeVisit, DeleteCorrectsTheTypedTimeLeft) {
+  DoorFixture door;
+  InstallSysopProgram(door);
+  AddSysopCaller(door);
+  ScriptedCaller caller(door, RunAt("14:03:22"));
+  ASSERT_TRUE(ReachMainMenu(caller)) << caller.Received() << caller.Stderr();
+  caller.Send("S");
+  ASSERT_TRUE(caller.WaitFor(" Your Selection >> ")) << caller.SinceCursor();
+  caller.Send("3");
+  ASSERT_TRUE(caller.WaitFor("???? >>> ")) << caller.SinceCursor();
+  // The sysop program discards what arrives before its line input starts: typed again until echoed.
+  PtyChannel& line = caller.process().line();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDoorPatienceMs);
+  while (!line.Received().ends_with("1005") && !line.atEnd() && std::chrono::steady_clock::now() < deadline) {
+    caller.Send("1005");
+    const auto retry = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!line.Received().ends_with("1005") && !line.atEnd() && std::chrono::steady_clock::now() < retry)
+      line.Pump(50);
+  }
+  caller.Send("\x7f");
+  ASSERT_TRUE(caller.WaitFor("1005\b \b")) << caller.SinceCursor();
+  caller.Send("\r");
   ASSERT_TRUE(caller.WaitFor(" Your Selection >> ")) << caller.SinceCursor();
   caller.Send("R");
   ASSERT_TRUE(caller.WaitFor("Time Left: " + std::string(kAnsiRed) + "100\r\n")) << caller.SinceCursor();

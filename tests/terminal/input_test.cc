@@ -139,7 +139,10 @@ TEST_F(InputTest, GetLineTakesABurstCharacterByCharacter) {
       {"a pasted line with a backspace", {"ab\bc 1-2\r"}, "AC 12", "ab\b \bc 12"},
       {"a cursor key in a burst is no text", {"1\x1b[A2\x1bOB3\x1b[1;5C4\r"}, "1234", "1234"},
       {"upper-cased answer, echoed as typed", {"joe", " ", "smith", "\r"}, "JOE SMITH", "joe smith"},
-      {"control sequences and delete are refused", {"\x1b[A", "\x7f", "\t", "ok", "\r"}, "OK", "ok"},
+      {"control sequences are refused", {"\x1b[A", "\t", "ok", "\r"}, "OK", "ok"},
+      {"delete erases as backspace does", {"1", "2", "\x7f", "5", "\r"}, "15", "12\b \b5"},
+      {"delete on an empty line sends nothing", {"\x7f", "a", "\r"}, "A", "a"},
+      {"a pasted line with a delete", {"ab\177\177\177c\r"}, "C", "ab\b \b\b \bc"},
       {"a tilde is a plain character", {"~", "\r"}, "~", "~"},
       {"Enter alone ends an empty line", {"\r"}, "", ""},
       {"a telnet Enter (CR LF) ends the line", {"ab", std::string("\r\n")}, "AB", "ab"},
@@ -338,7 +341,7 @@ TEST_F(InputTest, CommandPromptWithAndWithoutGraphicMenus) {
 
 TEST_F(InputTest, GetLocalLineReadsOnlyTheLocalKeyboard) {
   line.Feed("caller");
-  console.PushKeys("joe\bhn");
+  console.PushKeys("joex\x7f\bhn");  // the console's Backspace may be DEL or BS
   console.PushKey(ExtendedKey::kF2);
   console.PushKeys("\x01 Smith\r");
   EXPECT_EQ(GetLocalLine(t), "john Smith");
