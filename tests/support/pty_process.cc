@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -313,6 +314,22 @@ PtyProcess::PtyProcess(PtyProcessOptions options) {
     ended_ = true;
     ThrowErrno("cannot start " + options.argv.front(), childErr);
   }
+}
+
+bool PtyProcess::WaitUntilSleeping(int timeoutMs) {
+  const std::string statPath = "/proc/" + std::to_string(pid_) + "/stat";
+  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+  while (SteadyClock::now() < deadline) {
+    std::ifstream in(statPath);
+    std::string stat;
+    std::getline(in, stat);
+    // The state follows the program's name, which is in brackets and may hold blanks.
+    const size_t name = stat.rfind(')');
+    if (name == std::string::npos || name + 2 >= stat.size()) return false;
+    if (stat[name + 2] == 'S') return true;
+    usleep(200);
+  }
+  return false;
 }
 
 bool PtyProcess::running() {

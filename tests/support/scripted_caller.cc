@@ -1,7 +1,5 @@
 #include "tests/support/scripted_caller.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -75,18 +73,7 @@ std::string ScriptedCaller::Stderr() const {
 }
 
 bool ScriptedCaller::WaitUntilDoorWaits(int timeoutMs) {
-  const std::string stat = "/proc/" + std::to_string(process_->pid()) + "/stat";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::ifstream in(stat);
-    std::string line;
-    std::getline(in, line);
-    const size_t name = line.rfind(')');
-    if (name == std::string::npos || name + 2 >= line.size()) return false;
-    if (line[name + 2] == 'S') return true;
-    usleep(200);
-  }
-  return false;
+  return process_->WaitUntilSleeping(timeoutMs);
 }
 
 bool ScriptedCaller::TypeLine(std::string_view text) {

@@ -42,6 +42,15 @@ inline std::string DoorBinary() {
 #endif
 }
 
+// The sysop program of this build.
+inline std::string SysopBinary() {
+#ifdef MINUTARY_BIN_DIR
+  return std::string(MINUTARY_BIN_DIR) + "/musysop";
+#else
+  return "musysop";
+#endif
+}
+
 // The door of this build linked dynamically, which takes a preloaded library (see BinaryFor).
 inline std::string PreloadableDoorBinary() {
   return DoorBinary() + "-preloadable";
@@ -113,6 +122,8 @@ class LocalScreenDoor {
   bool WaitForText(std::string_view utf8Text, int timeoutMs = kDoorPatienceMs);
   // Waits for the door to end, reading the rest of what it wrote.
   ExitStatus WaitForExit(int timeoutMs = kDoorPatienceMs);
+  // Waits until the door sleeps: once a prompt is on the screen, its wait for the keyboard.
+  bool WaitUntilDoorWaits(int timeoutMs = kDoorPatienceMs) { return process_->WaitUntilSleeping(timeoutMs); }
 
   // The screen as it is now (after what has been read).
   const VtermScreen& screen() const { return *screen_; }

@@ -107,6 +107,11 @@ bool ReachMainMenu(ScriptedCaller& caller, std::string* why) {
     }
     if (key != std::string::npos) {
       line.WaitFor(kKeyPrompt, 0);
+      // A blank that arrives while the door still prints would stop its output instead.
+      if (!caller.WaitUntilDoorWaits()) {
+        if (why) *why = line.Received();
+        return false;
+      }
       line.Send(" ");
       continue;
     }

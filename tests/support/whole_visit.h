@@ -40,6 +40,13 @@ inline DoorRun RunAt(std::string_view timeOfDay, FakeTimeMode mode = FakeTimeMod
   return run;
 }
 
+// The sysop program run by hand at the local keyboard (no command tail) at `timeOfDay`.
+inline DoorRun SysopRunByHand(std::string_view timeOfDay = "14:03:22") {
+  DoorRun run = RunAt(timeOfDay, FakeTimeMode::kFrozen, "");
+  run.binary = SysopBinary();
+  return run;
+}
+
 // "Press [Any Key] to continue..." as an ANSI caller receives it (the line is not ended).
 std::string PressAnyKeyBytes();
 
@@ -62,8 +69,8 @@ UserRecord ReadCaller(const DoorFixture& door, int64_t number = 1);
 int64_t UserCount(const DoorFixture& door);
 std::string MasterItem(const DoorFixture& door, int number);
 
-// Answers every "Press [Any Key]" prompt with a blank until the main menu's command prompt has
-// arrived; false (with the caller's bytes in `why`) when it does not come.
+// Answers every "Press [Any Key]" prompt with a blank, once the door waits for it, until the main
+// menu's command prompt has arrived; false (with the caller's bytes in `why`) when it does not come.
 bool ReachMainMenu(ScriptedCaller& caller, std::string* why = nullptr);
 
 }  // namespace minutary

@@ -1,0 +1,171 @@
+#pragma once
+// The one way whole-program tests play a visit: a script of steps, each typed only once the program
+// waits for it, each waiting for what the program sends back. A step that fails stops the script:
+// the later steps are skipped, and the script, checked with ASSERT_TRUE or EXPECT_TRUE, reports the
+// failed step, the steps before it and what the program had sent since the last match.
+//
+//   DoorFixture door;
+//   AddCaller(door, [](UserRecord& r) { r.bankBalance = 10; });
+//   CallerScript visit(door, RunAt("14:03:22"));   // the door started, the test its caller
+//   ASSERT_TRUE(visit.ReachMainMenu()
+//                   .Press("D")
+//                   .Expect("Enter The Amount of Your Deposit > ")
+//                   .TypeLine("5")
+//                   .Expect(PressAnyKeyBytes())
+//                   .Press(" ")
+//                   .Expect("<COMMANDS:")
+//                   .Press("Q")
+//                   .EndsCleanly());
+//   EXPECT_EQ(ReadCaller(door).bankBalance, 15);
+//
+//   KeyboardScript sysop(door, SysopRunByHand());  // a program at the local keyboard and screen
+//   ASSERT_TRUE(sysop.Expect("Your Selection >>").Press("q").EndsCleanly());
+//
+// A script may be checked in several pieces (each ASSERT_TRUE goes on where the last one stopped),
+// with the test's own work between them, such as another node's write. Steps shared by several tests
+// belong in a function that takes and returns the script:
+//
+//   VisitScript& OpenEditor(VisitScript& s, std::string_view name) {
+//     return s.Press("2").Expect("Users Name:").TypeLine(name).Expect("[Y/N]").Press("Y");
+//   }
+//
+// Why every key waits for the door's wait: the door discards what was typed before a line input
+// starts, and a key that arrives while it still prints is taken by its output's key watch (a blank
+// stops the output). Send() is there for keys a test means to type ahead.
+//
+// A step marked as failed that no assertion checked is reported when the script goes, so a chain
+// left out of ASSERT_TRUE cannot pass unseen.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/door_fixture.h"
+#include "tests/support/pty_process.h"
+#include "tests/support/scripted_caller.h"
+
+namespace minutary {
+
+class VisitScript {
+ public:
+  VisitScript(const VisitScript&) = delete;
+  VisitScript& operator=(const VisitScript&) = delete;
+  virtual ~VisitScript();
+
+  // Waits for `text`: the caller's bytes after the last match; on a screen, some row holding it.
+  [[nodiscard]] VisitScript& Expect(std::string_view text, int timeoutMs = kDoorPatienceMs);
+  // Waits until the program waits, then types `keys`: the answer to a key prompt or a menu.
+  [[nodiscard]] VisitScript& Press(std::string_view keys);
+  // Waits until the program waits, types `text` and then Enter, as a caller answers a line prompt.
+  [[nodiscard]] VisitScript& TypeLine(std::string_view text);
+  // Types `keys` at once, without waiting: keys meant to arrive while the program is busy.
+  [[nodiscard]] VisitScript& Send(std::string_view keys);
+  // Answers every "Press [Any Key]" with a blank until the main menu's command prompt has arrived
+  // (the caller's side only).
+  [[nodiscard]] VisitScript& ReachMainMenu();
+  // The caller hangs up: the door sees carrier loss (the caller's side only).
+  [[nodiscard]] VisitScript& HangUp();
+  // A check of the test's own as a step, such as a file the program has written by now; `what`
+  // names it in the failure message.
+  [[nodiscard]] VisitScript& Check(std::string_view what, const std::function<bool()>& holds);
+  // Waits for the program to end by itself, with exit status 0 and no MINUTARY.ERR in the door
+  // directory.
+  [[nodiscard]] VisitScript& EndsCleanly();
+  // Waits for the program to end by itself with `code` (MINUTARY.ERR is left for the test to read).
+  [[nodiscard]] VisitScript& EndsWith(int code);
+
+  // Whether every step so far succeeded, with the failure's account when one did not.
+  operator ::testing::AssertionResult() const;  // NOLINT: read by ASSERT_TRUE
+  bool ok() const { return failure_.empty(); }
+
+ protected:
+  explicit VisitScript(const DoorFixture& door);
+
+  // One side's ways of typing, waiting and telling what it saw; the steps above are built on them.
+  virtual void SendKeys(std::string_view keys) = 0;
+  virtual bool WaitForText(std::string_view text, int timeoutMs) = 0;
+  virtual bool WaitUntilProgramWaits() = 0;
+  virtual bool TypeAndEnter(std::string_view text) = 0;
+  // False with `why` when the side cannot do it.
+  virtual bool AnswerUntilMainMenu(std::string* why) = 0;
+  virtual bool CloseLine(std::string* why) = 0;
+  virtual ExitStatus WaitForProgramExit() = 0;
+  // What the program sent since the last match, or the screen as it stands, for failure messages,
+  // and what to call it there.
+  virtual std::string Seen() = 0;
+  virtual std::string SeenTitle() const = 0;
+  virtual std::string ProgramStderr() const = 0;
+
+ private:
+  // Runs `step` unless an earlier step failed; `why` receives a reason beyond what Seen() shows.
+  VisitScript& Step(std::string name, const std::function<bool(std::string& why)>& step);
+
+  const DoorFixture& door_;
+  std::vector<std::string> done_;
+  std::string failure_;
+  mutable bool checked_ = false;
+};
+
+// The door run for a remote caller on its standard input and output (ScriptedCaller); the script
+// plays the caller and sees the caller's exact bytes.
+class CallerScript : public VisitScript {
+ public:
+  explicit CallerScript(const DoorFixture& door, DoorRun run = {});
+
+  // The caller itself, for what the script does not do: the bytes received, signals, the exit.
+  ScriptedCaller& caller() { return caller_; }
+  const std::string& Received() { return caller_.Received(); }
+  std::string SinceCursor() { return caller_.SinceCursor(); }
+  std::string Stderr() const { return caller_.Stderr(); }
+
+ protected:
+  void SendKeys(std::string_view keys) override;
+  bool WaitForText(std::string_view text, int timeoutMs) override;
+  bool WaitUntilProgramWaits() override;
+  bool TypeAndEnter(std::string_view text) override;
+  bool AnswerUntilMainMenu(std::string* why) override;
+  bool CloseLine(std::string* why) override;
+  ExitStatus WaitForProgramExit() override;
+  std::string Seen() override;
+  std::string SeenTitle() const override;
+  std::string ProgramStderr() const override;
+
+ private:
+  ScriptedCaller caller_;
+};
+
+// A program run on the local keyboard and screen (LocalScreenDoor: the door in local mode, or the
+// sysop program by hand); the script types at the keyboard and reads the screen through libvterm.
+class KeyboardScript : public VisitScript {
+ public:
+  explicit KeyboardScript(const DoorFixture& door, DoorRun run = LocalDoorRun());
+
+  LocalScreenDoor& local() { return local_; }
+  const VtermScreen& screen() const { return local_.screen(); }
+  std::string ScreenText() const { return local_.ScreenText(); }
+  std::string Stderr() const { return local_.Stderr(); }
+
+ protected:
+  void SendKeys(std::string_view keys) override;
+  bool WaitForText(std::string_view text, int timeoutMs) override;
+  bool WaitUntilProgramWaits() override;
+  bool TypeAndEnter(std::string_view text) override;
+  bool AnswerUntilMainMenu(std::string* why) override;
+  bool CloseLine(std::string* why) override;
+  ExitStatus WaitForProgramExit() override;
+  std::string Seen() override;
+  std::string SeenTitle() const override;
+  std::string ProgramStderr() const override;
+
+ private:
+  LocalScreenDoor local_;
+};
+
+// `bytes` with control characters written out (ESC as \x1b, CR as \r), a line end after each LF,
+// and the PC's other characters in UTF-8, so that a failure message shows what was sent rather than
+// what a terminal makes of it.
+std::string Printable(std::string_view bytes);
+
+}  // namespace minutary
