@@ -1,25 +1,17 @@
 // The Time Bank and the time transfer in the real door on a pty, and two doors on two nodes at once.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <memory>
 #include <string>
 
 #include "common/data/master_file.h"
 #include "common/data/master_item.h"
 #include "common/data/user_database.h"
 #include "tests/support/door_fixture.h"
-#include "tests/support/scripted_caller.h"
+#include "tests/support/visit_script.h"
 #include "tests/support/whole_visit.h"
 
 namespace minutary {
 namespace {
-
-void ExpectCleanEnd(ScriptedCaller& caller, const DoorFixture& door) {
-  const ExitStatus status = caller.WaitForExit();
-  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << caller.Stderr();
-  EXPECT_FALSE(door.FileExists("MINUTARY.ERR")) << door.ReadFile("MINUTARY.ERR");
-}
 
 void SetBankTotal(const DoorFixture& door, const char* total) {
   MasterFile master = MasterFile::Open(door.doorDir());
@@ -27,63 +19,35 @@ void SetBankTotal(const DoorFixture& door, const char* total) {
   master.WriteMasterItem(kMasterBankTotal, total);
 }
 
-// Types a line and Enter. The door discards what arrives before its line input starts, which may be
-// a moment after its prompt has arrived, so the text is typed again when no echo comes; Enter is
-// sent only after the echo (the last thing the door sends before Enter), since text and Enter typed
-// together would be one chunk of text.
-void TypeText(ScriptedCaller& caller, const std::string& amount) {
-  PtyChannel& line = caller.process().line();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDoorPatienceMs);
-  while (!line.atEnd() && std::chrono::steady_clock::now() < deadline) {
-    caller.Send(amount);
-    const auto retry = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (!line.Received().ends_with(amount) && !line.atEnd() && std::chrono::steady_clock::now() < retry)
-      line.Pump(50);
-    if (line.Received().ends_with(amount)) break;
-  }
-  ASSERT_TRUE(line.Received().ends_with(amount)) << caller.SinceCursor();
-}
-
-// A key that answers a prompt, typed once the door waits for it: a key that arrives while the door
-// still prints would be taken by the output's key watch (a blank stops the output) or discarded.
-void Answer(ScriptedCaller& caller, const std::string& key) {
-  ASSERT_TRUE(caller.WaitUntilDoorWaits()) << caller.SinceCursor();
-  caller.Send(key);
-}
-
-void TypeAmount(ScriptedCaller& caller, const std::string& amount) {
-  TypeText(caller, amount);
-  caller.Send("\r");
-}
+const std::string kRed(kAnsiRed);
 
 TEST(WholeVisitBank, DepositAndWithdrawalInTheGraphicLookWithTheirLogLines) {
   DoorFixture door;
   door.SetConfigLine(4, "MINUTARY.LOG");
   SetBankTotal(door, " 100");
   AddCaller(door, [](UserRecord& r) { r.bankBalance = 10; });
-  ScriptedCaller caller(door, RunAt("14:03:22"));
-  ASSERT_TRUE(ReachMainMenu(caller)) << caller.Received();
-  caller.Send("D");
-  ASSERT_TRUE(caller.WaitFor("Enter The Amount of Your Deposit > ")) << caller.SinceCursor();
-  TypeAmount(caller, "10.6");
-  ASSERT_TRUE(caller.WaitFor(std::string("             A deposit of ") + std::string(kAnsiRed) + "10.6"))
-      << caller.SinceCursor();
-  ASSERT_TRUE(caller.WaitFor("Your balance is now" + std::string(kAnsiRed) + " 21")) << caller.SinceCursor();
-  ASSERT_TRUE(caller.WaitFor(std::string(kAnsiRed) + "62")) << caller.SinceCursor();
-  ASSERT_TRUE(caller.WaitFor("] to return to the Time Bank Menu.")) << caller.SinceCursor();
-  Answer(caller, " ");
-  ASSERT_TRUE(caller.WaitFor("Time Bank")) << caller.SinceCursor();
-  ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
-  caller.Send("W");
-  ASSERT_TRUE(caller.WaitFor("Enter The Amount of Your Withdrawal > ")) << caller.SinceCursor();
-  TypeAmount(caller, "6");
-  ASSERT_TRUE(caller.WaitFor("Withdrawal Receipt")) << caller.SinceCursor();
-  ASSERT_TRUE(caller.WaitFor("Your balance is now" + std::string(kAnsiRed) + " 15")) << caller.SinceCursor();
-  ASSERT_TRUE(caller.WaitFor(PressAnyKeyBytes())) << caller.SinceCursor();
-  Answer(caller, " ");
-  ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
-  caller.Send("Q");
-  ExpectCleanEnd(caller, door);
+  CallerScript visit(door, RunAt("14:03:22"));
+  ASSERT_TRUE(visit.ReachMainMenu()
+                  .Press("D")
+                  .Expect("Enter The Amount of Your Deposit > ")
+                  .TypeLine("10.6")
+                  .Expect("             A deposit of " + kRed + "10.6")
+                  .Expect("Your balance is now" + kRed + " 21")
+                  .Expect(kRed + "62")
+                  .Expect("] to return to the Time Bank Menu.")
+                  .Press(" ")
+                  .Expect("Time Bank")
+                  .Expect("<COMMANDS:")
+                  .Press("W")
+                  .Expect("Enter The Amount of Your Withdrawal > ")
+                  .TypeLine("6")
+                  .Expect("Withdrawal Receipt")
+                  .Expect("Your balance is now" + kRed + " 15")
+                  .Expect(PressAnyKeyBytes())
+                  .Press(" ")
+                  .Expect("<COMMANDS:")
+                  .Press("Q")
+                  .EndsCleanly());
 
   const UserRecord stored = ReadCaller(door);
   EXPECT_EQ(stored.bankBalance, 15);
@@ -130,32 +94,31 @@ TEST(WholeVisitBank, PlainLookWithADebtAndRefusalsThatWriteNothing) {
     r.graphicMenus = 'N';
     r.bankBalance = -4;
   });
-  ScriptedCaller caller(door, RunAt("14:03:22"));
-  ASSERT_TRUE(ReachMainMenu(caller)) << caller.Received();
-  caller.Send("W");
-  ASSERT_TRUE(caller.WaitFor("Withdrawal > ")) << caller.SinceCursor();
-  TypeAmount(caller, "1");
-  ASSERT_TRUE(caller.WaitFor("You Dont have that much time in the bank!!")) << caller.SinceCursor();
-  Answer(caller, " ");
-  ASSERT_TRUE(caller.WaitFor("Withdrawal > ")) << caller.SinceCursor();
-  Answer(caller, "\r");
-  ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
+  CallerScript visit(door, RunAt("14:03:22"));
+  ASSERT_TRUE(visit.ReachMainMenu()
+                  .Press("W")
+                  .Expect("Withdrawal > ")
+                  .TypeLine("1")
+                  .Expect("You Dont have that much time in the bank!!")
+                  .Press(" ")
+                  .Expect("Withdrawal > ")
+                  .Press("\r")
+                  .Expect("<COMMANDS:"));
   EXPECT_EQ(MasterItem(door, kMasterBankTotal), " 100");
-  caller.Send("D");
-  ASSERT_TRUE(caller.WaitFor("Deposit > ")) << caller.SinceCursor();
-  TypeAmount(caller, "5");
-  ASSERT_TRUE(caller.WaitFor("                  You Dont have that much time!!")) << caller.SinceCursor();
-  Answer(caller, " ");
-  ASSERT_TRUE(caller.WaitFor("Deposit > ")) << caller.SinceCursor();
+  ASSERT_TRUE(visit.Press("D")
+                  .Expect("Deposit > ")
+                  .TypeLine("5")
+                  .Expect("                  You Dont have that much time!!")
+                  .Press(" ")
+                  .Expect("Deposit > "));
   EXPECT_EQ(ReadCaller(door).bankBalance, -4);
-  TypeAmount(caller, "2");
-  ASSERT_TRUE(caller.WaitFor("Your Balance is now-2 minutes.\r\n" + std::string(kAnsiWhite) +
-                             "You have 2 minutes left.\r\n"))
-      << caller.SinceCursor();
-  Answer(caller, " ");
-  ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
-  caller.Send("Q");
-  ExpectCleanEnd(caller, door);
+  ASSERT_TRUE(visit.TypeLine("2")
+                  .Expect("Your Balance is now-2 minutes.\r\n" + std::string(kAnsiWhite) +
+                          "You have 2 minutes left.\r\n")
+                  .Press(" ")
+                  .Expect("<COMMANDS:")
+                  .Press("Q")
+                  .EndsCleanly());
   EXPECT_EQ(ReadCaller(door).bankBalance, -2);
   EXPECT_EQ(MasterItem(door, kMasterBankTotal), " 102");
   EXPECT_EQ(door.ReadLines("WCWORK/NODE1/USERINFO.DAT").at(7), "2");
@@ -169,14 +132,13 @@ TEST(WholeVisitBank, HangingUpDuringADepositLeavesItWholeOrUndone) {
     DoorFixture door;
     SetBankTotal(door, " 100");
     AddCaller(door, [](UserRecord& r) { r.bankBalance = 10; });
-    ScriptedCaller caller(door, RunAt("14:03:22"));
-    ASSERT_TRUE(ReachMainMenu(caller)) << caller.Received();
-    caller.Send("D");
-    ASSERT_TRUE(caller.WaitFor("Deposit > ")) << caller.SinceCursor();
-    TypeText(caller, "7");
-    if (afterEnter) caller.Send("\r");
-    caller.HangUp();
-    ExpectCleanEnd(caller, door);
+    CallerScript visit(door, RunAt("14:03:22"));
+    // The amount typed and echoed, but not yet entered.
+    ASSERT_TRUE(visit.ReachMainMenu().Press("D").Expect("Deposit > ").Press("7").Expect("7"));
+    if (afterEnter) {
+      ASSERT_TRUE(visit.Send("\r"));
+    }
+    ASSERT_TRUE(visit.HangUp().EndsCleanly());
     const int moved = ReadCaller(door).bankBalance - 10;
     if (!afterEnter) {
       EXPECT_EQ(moved, 0);
@@ -199,42 +161,41 @@ TEST(WholeVisitTransfer, SearchWithTwoMatchesThenAGiftRefusedAndOneThatFits) {
     });
     users.CreateUserRecord("SMITHERS", "NORMAL");
   }
-  ScriptedCaller caller(door, RunAt("14:03:22"));
-  ASSERT_TRUE(ReachMainMenu(caller)) << caller.Received();
-  caller.Send("3");
-  ASSERT_TRUE(caller.WaitFor("<COMMANDS: 1 2 H R G Q D W>")) << caller.SinceCursor();
-  caller.Send("1");
-  ASSERT_TRUE(caller.WaitFor("Enter Part of the Users Name: ")) << caller.SinceCursor();
-  TypeAmount(caller, "smi");
-  ASSERT_TRUE(caller.WaitFor("JOHN SMITH               \r\n")) << caller.SinceCursor();
-  ASSERT_TRUE(caller.WaitFor("[Y/N]")) << caller.SinceCursor();
-  caller.Send("N");
-  ASSERT_TRUE(caller.WaitFor("SMITHERS                 \r\n")) << caller.SinceCursor();
-  ASSERT_TRUE(caller.WaitFor("[Y/N]")) << caller.SinceCursor();
-  caller.Send("N");
-  ASSERT_TRUE(caller.WaitFor("Sorry - User not found in this door's database.\r\n")) << caller.SinceCursor();
-  Answer(caller, " ");
-  ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
-  caller.Send("1");
-  ASSERT_TRUE(caller.WaitFor("Users Name: ")) << caller.SinceCursor();
-  TypeAmount(caller, "JOHN");
-  ASSERT_TRUE(caller.WaitFor("[Y/N]")) << caller.SinceCursor();
-  caller.Send("Y");
-  ASSERT_TRUE(caller.WaitFor("<COMMANDS: 1 2 3 H R G Q D W>")) << caller.SinceCursor();
-  caller.Send("3");
-  ASSERT_TRUE(caller.WaitFor(std::string("Maximum transfer is") + std::string(kAnsiYellow) + " 20"))
-      << caller.SinceCursor();
-  ASSERT_TRUE(caller.WaitFor("Enter Time> ")) << caller.SinceCursor();
-  TypeAmount(caller, "21");
-  ASSERT_TRUE(caller.WaitFor("Once again, the maximum transfer is  20\r\n")) << caller.SinceCursor();
-  ASSERT_TRUE(caller.WaitFor("Enter Time> ")) << caller.SinceCursor();
-  TypeAmount(caller, "20");
-  ASSERT_TRUE(caller.WaitFor("Time transfered! You have 53 minutes left.")) << caller.SinceCursor();
-  Answer(caller, " ");
-  ASSERT_TRUE(caller.WaitFor("USER SELECTED: NOT SELECTED")) << caller.SinceCursor();
-  ASSERT_TRUE(caller.WaitFor("<COMMANDS: 1 2 H R G Q D W>")) << caller.SinceCursor();
-  caller.Send("Q");
-  ExpectCleanEnd(caller, door);
+  CallerScript visit(door, RunAt("14:03:22"));
+  ASSERT_TRUE(visit.ReachMainMenu()
+                  .Press("3")
+                  .Expect("<COMMANDS: 1 2 H R G Q D W>")
+                  .Press("1")
+                  .Expect("Enter Part of the Users Name: ")
+                  .TypeLine("smi")
+                  .Expect("JOHN SMITH               \r\n")
+                  .Expect("[Y/N]")
+                  .Press("N")
+                  .Expect("SMITHERS                 \r\n")
+                  .Expect("[Y/N]")
+                  .Press("N")
+                  .Expect("Sorry - User not found in this door's database.\r\n")
+                  .Press(" ")
+                  .Expect("<COMMANDS:")
+                  .Press("1")
+                  .Expect("Users Name: ")
+                  .TypeLine("JOHN")
+                  .Expect("[Y/N]")
+                  .Press("Y")
+                  .Expect("<COMMANDS: 1 2 3 H R G Q D W>")
+                  .Press("3")
+                  .Expect("Maximum transfer is" + std::string(kAnsiYellow) + " 20")
+                  .Expect("Enter Time> ")
+                  .TypeLine("21")
+                  .Expect("Once again, the maximum transfer is  20\r\n")
+                  .Expect("Enter Time> ")
+                  .TypeLine("20")
+                  .Expect("Time transfered! You have 53 minutes left.")
+                  .Press(" ")
+                  .Expect("USER SELECTED: NOT SELECTED")
+                  .Expect("<COMMANDS: 1 2 H R G Q D W>")
+                  .Press("Q")
+                  .EndsCleanly());
   EXPECT_EQ(ReadCaller(door, 2).bankBalance, 100);
   EXPECT_EQ(MasterItem(door, kMasterBankTotal), " 120");
   EXPECT_EQ(door.ReadLines("WCWORK/NODE1/USERINFO.DAT").at(7), "53");
@@ -250,39 +211,39 @@ TEST(WholeVisitTransfer, MinutesGivenToACallerInsideTheDoorOnAnotherNodeAreKept)
   door.SetCallerName("BOB BAKER");
   const int64_t bob = AddCaller(door, [](UserRecord& r) { r.graphicMenus = 'N'; });
 
-  ScriptedCaller b(door, RunAt("14:03:22"));
-  ASSERT_TRUE(ReachMainMenu(b)) << b.Received();
+  CallerScript b(door, RunAt("14:03:22"));
+  ASSERT_TRUE(b.ReachMainMenu());
 
   DoorRun nodeOne = RunAt("14:03:22");
   nodeOne.environment.emplace_back("WCNODEID", "1");
-  ScriptedCaller a(door, nodeOne);
-  ASSERT_TRUE(ReachMainMenu(a)) << a.Received();
-  a.Send("3");
-  ASSERT_TRUE(a.WaitFor("<COMMANDS:")) << a.SinceCursor();
-  a.Send("1");
-  ASSERT_TRUE(a.WaitFor("Users Name: ")) << a.SinceCursor();
-  TypeAmount(a, "BOB");
-  ASSERT_TRUE(a.WaitFor("[Y/N]")) << a.SinceCursor();
-  a.Send("Y");
-  ASSERT_TRUE(a.WaitFor("<COMMANDS: 1 2 3")) << a.SinceCursor();
-  a.Send("3");
-  ASSERT_TRUE(a.WaitFor("Enter Time> ")) << a.SinceCursor();
-  TypeAmount(a, "20");
-  ASSERT_TRUE(a.WaitFor("Time transfered!")) << a.SinceCursor();
-  a.Send(" ");
-  ASSERT_TRUE(a.WaitFor("<COMMANDS:")) << a.SinceCursor();
-  a.Send("Q");
-  ExpectCleanEnd(a, door);
+  CallerScript a(door, nodeOne);
+  ASSERT_TRUE(a.ReachMainMenu()
+                  .Press("3")
+                  .Expect("<COMMANDS:")
+                  .Press("1")
+                  .Expect("Users Name: ")
+                  .TypeLine("BOB")
+                  .Expect("[Y/N]")
+                  .Press("Y")
+                  .Expect("<COMMANDS: 1 2 3")
+                  .Press("3")
+                  .Expect("Enter Time> ")
+                  .TypeLine("20")
+                  .Expect("Time transfered!")
+                  .Press(" ")
+                  .Expect("<COMMANDS:")
+                  .Press("Q")
+                  .EndsCleanly());
   EXPECT_EQ(ReadCaller(door, bob).bankBalance, 20);
 
-  b.Send("D");
-  ASSERT_TRUE(b.WaitFor("Deposit > ")) << b.SinceCursor();
-  TypeAmount(b, "5");
-  ASSERT_TRUE(b.WaitFor("Your Balance is now 25 minutes.")) << b.SinceCursor();
-  b.Send(" ");
-  ASSERT_TRUE(b.WaitFor("<COMMANDS:")) << b.SinceCursor();
-  b.Send("Q");
-  ExpectCleanEnd(b, door);
+  ASSERT_TRUE(b.Press("D")
+                  .Expect("Deposit > ")
+                  .TypeLine("5")
+                  .Expect("Your Balance is now 25 minutes.")
+                  .Press(" ")
+                  .Expect("<COMMANDS:")
+                  .Press("Q")
+                  .EndsCleanly());
 
   EXPECT_EQ(ReadCaller(door, bob).bankBalance, 25);
   EXPECT_EQ(ReadCaller(door, bob).lastOnDate, kVisitDay);
