@@ -66,20 +66,21 @@ TEST(WholeVisitBank, DeleteCorrectsATypedAmount) {
   DoorFixture door;
   SetBankTotal(door, " 100");
   AddCaller(door, [](UserRecord& r) { r.bankBalance = 10; });
-  ScriptedCaller caller(door, RunAt("14:03:22"));
-  ASSERT_TRUE(ReachMainMenu(caller)) << caller.Received();
-  caller.Send("D");
-  ASSERT_TRUE(caller.WaitFor("Enter The Amount of Your Deposit > ")) << caller.SinceCursor();
-  TypeText(caller, "55");
-  caller.Send("\x7f");
-  ASSERT_TRUE(caller.WaitFor("55\b \b")) << caller.SinceCursor();
-  caller.Send("\r");
-  ASSERT_TRUE(caller.WaitFor("Your balance is now" + std::string(kAnsiRed) + " 15")) << caller.SinceCursor();
-  ASSERT_TRUE(caller.WaitFor("] to return to the Time Bank Menu.")) << caller.SinceCursor();
-  Answer(caller, " ");
-  ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
-  caller.Send("Q");
-  ExpectCleanEnd(caller, door);
+  CallerScript visit(door, RunAt("14:03:22"));
+  ASSERT_TRUE(visit.ReachMainMenu()
+                  .Press("D")
+                  .Expect("Enter The Amount of Your Deposit > ")
+                  .Press("55")
+                  .Expect("55")
+                  .Send("\x7f")
+                  .Expect("\b \b")
+                  .Send("\r")
+                  .Expect("Your balance is now" + kRed + " 15")
+                  .Expect("] to return to the Time Bank Menu.")
+                  .Press(" ")
+                  .Expect("<COMMANDS:")
+                  .Press("Q")
+                  .EndsCleanly());
   EXPECT_EQ(ReadCaller(door).bankBalance, 15);
   EXPECT_EQ(door.ReadLines("WCWORK/NODE1/USERINFO.DAT").at(7), "68");
 }
