@@ -20,7 +20,20 @@ declare -A uses=(
   [door/core]="common/errors common/text common/files common/dates common/serial common/console common/data common/host door/config door/terminal"
   [door/features]="common/errors common/text common/files common/dates common/serial common/console common/data common/host door/config door/terminal door/core"
   [door/visit]="common/errors common/text common/files common/dates common/serial common/console common/data common/host door/config door/terminal door/core door/features"
-  [sysop]="common/errors common/text common/files common/dates common/serial common/console common/data common/host door/config door/terminal sysop"
+  [sysop]="common/errors common/text common/files common/dates common/serial common/console common/data common/host door/config door/terminal"
+)
+
+# Inside the sysop program, what each of its folders may use of the others (a header path names one
+# header alone). The terminal routines sit below the program and reach only the session they work on;
+# the tools' folders use the program's shared pieces in sysop/ and the terminal, the lists the prizes
+# too (the user editor gives prizes, a list shows them). Every folder of the outside table's sysop
+# entry may be used from each of them.
+declare -A sysop_uses=(
+  [sysop]="sysop/terminal sysop/lists sysop/prizes sysop/statistics"
+  [sysop/terminal]="sysop/sysop_session.h"
+  [sysop/lists]="sysop sysop/terminal sysop/prizes"
+  [sysop/prizes]="sysop sysop/terminal"
+  [sysop/statistics]="sysop sysop/terminal"
 )
 
 # The library target of each folder, as the CMake files name them.
@@ -28,6 +41,7 @@ library_folder() {
   case "$1" in
     common_*) echo "common/${1#common_}" ;;
     door_*) echo "door/${1#door_}" ;;
+    sysop_terminal) echo "sysop/terminal" ;;
     sysop_*) echo "sysop" ;;
     *) echo "" ;;
   esac
@@ -35,10 +49,14 @@ library_folder() {
 
 failures=0
 allowed() {
-  local from=$1 to=$2
+  local from=$1 to=$2 header=${3-}
   [[ "$to" == "$from" ]] && return 0
-  [[ "$from" == sysop && "$to" == sysop/* ]] && return 0
-  [[ "$to" == sysop/* && "$from" == sysop/* ]] && return 0
+  if [[ "$from" == sysop* && "$to" == sysop* ]]; then
+    for use in ${sysop_uses[$from]-}; do
+      [[ "$to" == "$use" || "$header" == "$use" ]] && return 0
+    done
+    return 1
+  fi
   local key=$from
   [[ "$from" == sysop/* ]] && key=sysop
   for use in ${uses[$key]-}; do
@@ -47,9 +65,11 @@ allowed() {
   return 1
 }
 
-# The folder a header or source belongs to: two path parts (common/data), or sysop for sysop/...
+# The folder a header or source belongs to: two path parts (common/data, sysop/lists), or sysop for a
+# file directly in sysop/.
 folder_of() {
   case "$1" in
+    sysop/*/*) echo "$1" | cut -d/ -f1-2 ;;
     sysop/*) echo sysop ;;
     *) echo "$1" | cut -d/ -f1-2 ;;
   esac
@@ -63,7 +83,7 @@ for folder in "${!uses[@]}"; do
     case "$header" in common/* | door/* | sysop/*) ;; *) continue ;; esac
     target=$(folder_of "$header")
     from=$(folder_of "$file")
-    if ! allowed "$from" "$target"; then
+    if ! allowed "$from" "$target" "$header"; then
       echo "layering: $file includes $header ($from may not use $target)"
       failures=$((failures + 1))
     fi
@@ -73,6 +93,9 @@ done
 # Folders without a table entry have no place in the layering yet.
 for dir in common/* door/*; do
   [[ -d "$dir" && -z "${uses[$dir]+x}" ]] && { echo "layering: $dir has no place in scripts/check-layering.sh"; failures=$((failures + 1)); }
+done
+for dir in sysop/*; do
+  [[ -d "$dir" && -z "${sysop_uses[$dir]+x}" ]] && { echo "layering: $dir has no place in scripts/check-layering.sh"; failures=$((failures + 1)); }
 done
 
 while IFS= read -r line; do

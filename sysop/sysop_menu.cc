@@ -5,17 +5,17 @@
 #include "common/text/cp437_glyphs.h"
 #include "common/text/text_fields.h"
 #include "door/terminal/key_reading.h"
-#include "sysop/add_user.h"
 #include "sysop/change_time_left.h"
-#include "sysop/clear_overrides.h"
-#include "sysop/master_editor.h"
-#include "sysop/statistics.h"
+#include "sysop/lists/add_user.h"
+#include "sysop/lists/clear_overrides.h"
+#include "sysop/lists/user_editor.h"
+#include "sysop/lists/user_list.h"
+#include "sysop/statistics/master_editor.h"
+#include "sysop/statistics/statistics.h"
 #include "sysop/terminal/sysop_events.h"
 #include "sysop/terminal/sysop_input.h"
 #include "sysop/terminal/sysop_output.h"
 #include "sysop/terminal/sysop_pieces.h"
-#include "sysop/user_editor.h"
-#include "sysop/user_list.h"
 
 namespace minutary {
 namespace {

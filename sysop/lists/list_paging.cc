@@ -1,4 +1,4 @@
-#include "sysop/list_paging.h"
+#include "sysop/lists/list_paging.h"
 
 #include "common/text/text_fields.h"
 #include "sysop/terminal/sysop_input.h"

@@ -1,4 +1,4 @@
-#include "sysop/master_editor.h"
+#include "sysop/statistics/master_editor.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "sysop/statistics.h"
+#include "sysop/statistics/statistics.h"
 
 #include <algorithm>
 #include <cmath>

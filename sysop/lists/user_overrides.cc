@@ -1,4 +1,4 @@
-#include "sysop/user_overrides.h"
+#include "sysop/lists/user_overrides.h"
 
 #include "common/text/text_fields.h"
 #include "sysop/sysop_texts.h"

@@ -1,10 +1,10 @@
-#include "sysop/clear_overrides.h"
+#include "sysop/lists/clear_overrides.h"
 
 #include <map>
 #include <string>
 
 #include "common/text/text_fields.h"
-#include "sysop/prize_records.h"
+#include "sysop/prizes/prize_records.h"
 #include "sysop/terminal/sysop_input.h"
 #include "sysop/terminal/sysop_output.h"
 #include "sysop/terminal/sysop_pieces.h"

@@ -1,10 +1,10 @@
-#include "sysop/user_list.h"
+#include "sysop/lists/user_list.h"
 
 #include <string>
 
 #include "common/text/text_fields.h"
-#include "sysop/list_paging.h"
-#include "sysop/prize_records.h"
+#include "sysop/lists/list_paging.h"
+#include "sysop/prizes/prize_records.h"
 #include "sysop/sysop_texts.h"
 #include "sysop/terminal/sysop_input.h"
 #include "sysop/terminal/sysop_output.h"

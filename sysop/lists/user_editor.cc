@@ -1,16 +1,16 @@
-#include "sysop/user_editor.h"
+#include "sysop/lists/user_editor.h"
 
 #include <string>
 
 #include "common/data/master_item.h"
 #include "common/text/numbers.h"
 #include "common/text/text_fields.h"
-#include "sysop/prize_editor.h"
+#include "sysop/lists/user_overrides.h"
+#include "sysop/prizes/prize_editor.h"
 #include "sysop/sysop_texts.h"
 #include "sysop/terminal/sysop_input.h"
 #include "sysop/terminal/sysop_output.h"
 #include "sysop/terminal/sysop_pieces.h"
-#include "sysop/user_overrides.h"
 #include "sysop/user_record_write.h"
 
 namespace minutary {

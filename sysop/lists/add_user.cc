@@ -1,4 +1,4 @@
-#include "sysop/add_user.h"
+#include "sysop/lists/add_user.h"
 
 #include "common/text/text_fields.h"
 #include "sysop/terminal/sysop_input.h"

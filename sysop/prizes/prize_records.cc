@@ -1,4 +1,4 @@
-#include "sysop/prize_records.h"
+#include "sysop/prizes/prize_records.h"
 
 #include <algorithm>
 #include <array>

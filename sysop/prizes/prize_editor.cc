@@ -1,4 +1,4 @@
-#include "sysop/prize_editor.h"
+#include "sysop/prizes/prize_editor.h"
 
 #include <cmath>
 #include <limits>
@@ -7,7 +7,7 @@
 #include "common/dates/julian.h"
 #include "common/text/numbers.h"
 #include "common/text/text_fields.h"
-#include "sysop/prize_records.h"
+#include "sysop/prizes/prize_records.h"
 #include "sysop/sysop_texts.h"
 #include "sysop/terminal/sysop_input.h"
 #include "sysop/terminal/sysop_output.h"
