@@ -7,6 +7,7 @@
 #include "common/files/dos_files.h"
 #include "door/config/door_config.h"
 #include "door/config/drop_files.h"
+#include "door/config/host_drop_file.h"
 #include "door/config/security_profile.h"
 #include "door/config/trivia_record.h"
 #include "tests/config/config_fixture.h"
@@ -81,6 +82,36 @@ TEST_F(SampleDoor, ProfilesAreWholeRecordsWithDistinctNames) {
       EXPECT_NE(UpperTrimmed(profiles[i].name), UpperTrimmed(profiles[j].name));
   for (const char* level : {"NEW", "NORMAL", "VALIDATED", "SYSOP"})
     EXPECT_TRUE(HasOwnProfile(profiles, level)) << level;
+}
+
+// Whichever way a README recipe starts the sample (the Wildcat pair, or its DOOR.SYS alone through
+// --dropfile), the caller's level has a profile of its own that opens the games, and the sysop's
+// profile the Sysop menu.
+TEST_F(SampleDoor, TheLevelsOfItsOwnDropFilesOpenTheGames) {
+  const std::string nodeDir = kSample + "/WCWORK/NODE1";
+  const std::vector<SecurityProfile> profiles = ReadSecurityProfiles(kSample);
+  struct Case {
+    const char* how;
+    std::string level;
+  };
+  const Case cases[] = {
+      {"Wildcat pair", ReadDropFiles(nodeDir).Line(12)},
+      {"DOOR.SYS alone", DropLinesFromDoorSys(ReadTextLines(nodeDir + "/DOOR.SYS", "DOOR.SYS")).Line(12)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    ASSERT_TRUE(HasOwnProfile(profiles, c.level)) << c.level;
+    SecurityProfile chosen = ChooseSecurityProfile(profiles, c.level, LevelComparison::kAdmission);
+    EXPECT_EQ(chosen.gamble, 'Y') << c.level;
+    EXPECT_EQ(chosen.bank, 'Y') << c.level;
+    EXPECT_EQ(chosen.transfer, 'Y') << c.level;
+  }
+  EXPECT_EQ(cases[1].level, "20") << "the sample DOOR.SYS carries a host's numeric level";
+  // The fallback for a level nobody named stays the most restricted profile.
+  EXPECT_EQ(profiles.front().gamble, 'N');
+  for (const char* sysopLevel : {"SYSOP", "90", "255"})
+    EXPECT_EQ(ChooseSecurityProfile(profiles, sysopLevel, LevelComparison::kAdmission).sysopMenu, 'Y')
+        << sysopLevel;
 }
 
 TEST_F(SampleDoor, TriviaHoldsAtLeastAHundredSoundQuestions) {

@@ -93,10 +93,14 @@ std::string MasterItem(const DoorFixture& door, int number) {
 }
 
 bool ReachMainMenu(ScriptedCaller& caller, std::string* why) {
+  return ReachMainMenu(caller.process(), why);
+}
+
+bool ReachMainMenu(PtyProcess& door, std::string* why) {
+  PtyChannel& line = door.line();
   constexpr std::string_view kMenuPrompt = "<COMMANDS:";
   // The end of "Press [Any Key] to continue...", with or without colours.
   constexpr std::string_view kKeyPrompt = " to continue...";
-  PtyChannel& line = caller.process().line();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDoorPatienceMs);
   for (;;) {
     const std::string waiting = line.SinceCursor();
@@ -108,7 +112,7 @@ bool ReachMainMenu(ScriptedCaller& caller, std::string* why) {
     if (key != std::string::npos) {
       line.WaitFor(kKeyPrompt, 0);
       // A blank that arrives while the door still prints would stop its output instead.
-      if (!caller.WaitUntilDoorWaits()) {
+      if (!door.WaitUntilSleeping(kDoorPatienceMs)) {
         if (why) *why = line.Received();
         return false;
       }

@@ -72,5 +72,7 @@ std::string MasterItem(const DoorFixture& door, int number);
 // Answers every "Press [Any Key]" prompt with a blank, once the door waits for it, until the main
 // menu's command prompt has arrived; false (with the caller's bytes in `why`) when it does not come.
 bool ReachMainMenu(ScriptedCaller& caller, std::string* why = nullptr);
+// The same for any door on a pty (one started without a DoorFixture).
+bool ReachMainMenu(PtyProcess& door, std::string* why = nullptr);
 
 }  // namespace minutary
