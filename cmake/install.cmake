@@ -1,7 +1,7 @@
 # cmake --install: the programs under bin/, the sample door directory and the docs under share/.
 #   cmake --install build --prefix /opt/minutary
 include(GNUInstallDirs)
-foreach(program minutary musysop door-files)
+foreach(program minutary musysop door-files host-files)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()

@@ -5,7 +5,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} R
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
-foreach(file bin/minutary bin/door-files share/minutary/sample-door/MINUTARY.CFG
+foreach(file bin/minutary bin/musysop bin/door-files bin/host-files share/minutary/sample-door/MINUTARY.CFG
              share/minutary/sample-door/TIME.PRF share/minutary/sample-door/WCWORK/NODE1/DOOR.SYS
              share/doc/minutary/README.md share/doc/minutary/host-drop-files.md
              share/doc/minutary/configuration.md)
