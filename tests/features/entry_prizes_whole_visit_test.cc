@@ -11,7 +11,7 @@
 #include "common/dates/julian.h"
 #include "common/text/text_fields.h"
 #include "tests/support/door_fixture.h"
-#include "tests/support/scripted_caller.h"
+#include "tests/support/visit_script.h"
 #include "tests/support/whole_visit.h"
 
 namespace minutary {
@@ -68,13 +68,8 @@ void AddPrizeWinner(const DoorFixture& door) {
 // the caller's bytes.
 std::string VisitAndQuit(DoorFixture& door, DoorRun run) {
   door.SetMinutesLeft(73);
-  ScriptedCaller caller(door, std::move(run));
-  std::string why;
-  EXPECT_TRUE(ReachMainMenu(caller, &why)) << why << caller.Stderr();
-  caller.Send("Q");
-  const ExitStatus status = caller.WaitForExit();
-  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << caller.Stderr();
-  EXPECT_FALSE(door.FileExists("MINUTARY.ERR")) << door.ReadFile("MINUTARY.ERR");
+  CallerScript caller(door, std::move(run));
+  EXPECT_TRUE(caller.ReachMainMenu().Press("Q").EndsCleanly());
   return caller.Received();
 }
 
@@ -248,14 +243,13 @@ TEST(WholeVisitPrizes, ACallerWhoHangsUpOnTheGiftsScreenTakesTheMinutes) {
     AddPrizeWinner(door);
     if (c.prize) AddPrize(door, Prize(kPrizeOneTime, 20));
     {
-      ScriptedCaller caller(door, RunOn("2026-12-20 14:03:22"));
-      ASSERT_TRUE(caller.WaitFor(PressAnyKeyBytes())) << caller.Received();
-      caller.Send(" ");
-      ASSERT_TRUE(caller.WaitFor(c.screenText)) << caller.Received();
-      ASSERT_TRUE(caller.WaitFor(PressAnyKeyBytes())) << caller.Received();
-      caller.HangUp();
-      const ExitStatus status = caller.WaitForExit();
-      EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << caller.Stderr();
+      CallerScript caller(door, RunOn("2026-12-20 14:03:22"));
+      ASSERT_TRUE(caller.Expect(PressAnyKeyBytes())
+                      .Press(" ")
+                      .Expect(c.screenText)
+                      .Expect(PressAnyKeyBytes())
+                      .HangUp()
+                      .EndsWith(0));
     }
     EXPECT_FALSE(door.FileExists("MINUTARY.ERR"));
     EXPECT_EQ(HandedBackMinutes(door), c.handedBack);

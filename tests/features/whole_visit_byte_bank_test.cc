@@ -3,17 +3,14 @@
 // caller's record, the master totals and the visit log; and the host files missing or not the
 // caller's.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/host/host_home.h"
 #include "tests/support/door_fixture.h"
-#include "tests/support/scripted_caller.h"
+#include "tests/support/visit_script.h"
 #include "tests/support/whole_visit.h"
 
 namespace minutary {
@@ -54,22 +51,9 @@ struct BankDoor {
   DoorFixture door;
 };
 
-void TypeLine(ScriptedCaller& caller, const std::string& text) {
-  ASSERT_TRUE(caller.TypeLine(text)) << caller.SinceCursor();
-}
-
-void EnterBank(ScriptedCaller& caller) {
-  std::string why;
-  ASSERT_TRUE(ReachMainMenu(caller, &why)) << why << caller.Stderr();
-  caller.Send("4");
-  ASSERT_TRUE(caller.WaitFor("<COMMANDS: D W H R Q G>")) << caller.SinceCursor();
-}
-
-void LeaveFromBank(ScriptedCaller& caller, const DoorFixture& door) {
-  caller.Send("Q");
-  ExitStatus status = caller.WaitForExit();
-  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << caller.Stderr();
-  EXPECT_FALSE(door.FileExists("MINUTARY.ERR")) << door.ReadFile("MINUTARY.ERR");
+// From the door's start to the Byte/Download Bank's menu.
+VisitScript& EnterBank(VisitScript& visit) {
+  return visit.ReachMainMenu().Press("4").Expect("<COMMANDS: D W H R Q G>");
 }
 
 std::string Log(const DoorFixture& door) {
@@ -79,33 +63,30 @@ std::string Log(const DoorFixture& door) {
 TEST(WholeVisitByteBank, DepositIsLimitedByTheRoomInTheBankAndAskedAgain) {
   BankDoor bank;
   AddCaller(bank.door);
-  ScriptedCaller caller(bank.door, RunAt("14:03:22"));
-  EnterBank(caller);
-  caller.Send("D");
-  ASSERT_TRUE(caller.WaitFor(R + "You have downloaded" + Y + " 4" + R + " file(s) today.\r\n" + R +
-                             "You are allowed" + Y + " 10" + R + " files per day.\r\n"))
-      << caller.SinceCursor();
-  ASSERT_TRUE(caller.WaitFor("Would you like to deposit downloads? (Y/n)")) << caller.SinceCursor();
-  caller.Send("Y");
+  CallerScript caller(bank.door, RunAt("14:03:22"));
+  ASSERT_TRUE(EnterBank(caller)
+                  .Press("D")
+                  .Expect(R + "You have downloaded" + Y + " 4" + R + " file(s) today.\r\n" + R +
+                          "You are allowed" + Y + " 10" + R + " files per day.\r\n")
+                  .Expect("Would you like to deposit downloads? (Y/n)")
+                  .Press("Y"));
   // 10 - 4 files are left today, but the bank has room for 3 only.
   const std::string prompt = R + "Max. Deposit:" + Y + " 3" + R + ">>" + Y;
-  ASSERT_TRUE(caller.WaitFor(prompt)) << caller.SinceCursor();
-  TypeLine(caller, "5");
-  ASSERT_TRUE(
-      caller.WaitFor("\r\n" + R + "Your maximum deposit is" + Y + " 3" + R + " downloads.\r\n" + prompt))
-      << caller.SinceCursor();
-  TypeLine(caller, "2");
-  ASSERT_TRUE(caller.WaitFor("Would you like to deposit kilobytes? (Y/n)")) << caller.SinceCursor();
-  caller.Send("N");
-  ASSERT_TRUE(caller.WaitFor(R + "You have" + Y + " 2" + R + " download(s) in the bank.\r\n" + R +
-                             "You have" + Y + " 0" + R + " kilobytes in the bank.\r\n" + R +
-                             "Your download limit has been decreased for these deposit(s).\r\n"))
-      << caller.SinceCursor();
-  ASSERT_TRUE(caller.WaitFor(PressAnyKeyBytes())) << caller.SinceCursor();
-  caller.Send(" ");
-  ASSERT_TRUE(caller.WaitFor("Your Banked Downloads: 2   Your Banked Kilobytes: 0")) << caller.SinceCursor();
-  ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
-  LeaveFromBank(caller, bank.door);
+  ASSERT_TRUE(caller.Expect(prompt)
+                  .TypeLine("5")
+                  .Expect("\r\n" + R + "Your maximum deposit is" + Y + " 3" + R + " downloads.\r\n" + prompt)
+                  .TypeLine("2")
+                  .Expect("Would you like to deposit kilobytes? (Y/n)")
+                  .Press("N")
+                  .Expect(R + "You have" + Y + " 2" + R + " download(s) in the bank.\r\n" + R + "You have" +
+                          Y + " 0" + R + " kilobytes in the bank.\r\n" + R +
+                          "Your download limit has been decreased for these deposit(s).\r\n")
+                  .Expect(PressAnyKeyBytes())
+                  .Press(" ")
+                  .Expect("Your Banked Downloads: 2   Your Banked Kilobytes: 0")
+                  .Expect("<COMMANDS:")
+                  .Press("Q")
+                  .EndsCleanly());
 
   EXPECT_EQ(HostRecordOfMary(bank.door), (HostUser{42, "MARY PORTER", 6, 300})) << "exactly the 2 files more";
   UserRecord record = ReadCaller(bank.door);
@@ -128,34 +109,31 @@ TEST(WholeVisitByteBank, WithdrawalIsLimitedByTheDailyMaximum) {
     r.bankedKilobytes = 100;
   });
   MasterItem(bank.door, 1);  // the master file exists before the visit; the withdrawal leaves it alone
-  ScriptedCaller caller(bank.door, RunAt("14:03:22"));
-  EnterBank(caller);
-  caller.Send("W");
-  ASSERT_TRUE(caller.WaitFor(R + "The maximum daily download bank withdrawal\r\n" + R + "is" + Y + " 5" + R +
-                             " downloads.\r\n"))
-      << caller.SinceCursor();
-  ASSERT_TRUE(caller.WaitFor("Would you like to withdraw downloads? (Y/n)")) << caller.SinceCursor();
-  caller.Send("Y");
+  CallerScript caller(bank.door, RunAt("14:03:22"));
+  ASSERT_TRUE(EnterBank(caller)
+                  .Press("W")
+                  .Expect(R + "The maximum daily download bank withdrawal\r\n" + R + "is" + Y + " 5" + R +
+                          " downloads.\r\n")
+                  .Expect("Would you like to withdraw downloads? (Y/n)")
+                  .Press("Y"));
   // 8 in the bank, but 3 of today's 5 are taken out already.
   const std::string prompt = R + "Max. Withdrawal:" + Y + " 2" + R + ">>" + Y;
-  ASSERT_TRUE(caller.WaitFor(prompt)) << caller.SinceCursor();
-  TypeLine(caller, "3");
-  ASSERT_TRUE(caller.WaitFor("\r\n" + R + "Your withdrawal is" + Y + " 2" + R + " downloads.\r\n" + prompt))
-      << caller.SinceCursor();
-  TypeLine(caller, "2");
-  ASSERT_TRUE(caller.WaitFor("Would you like to withdraw kilobytes? (Y/n)")) << caller.SinceCursor();
-  caller.Send("Y");
-  ASSERT_TRUE(caller.WaitFor(R + "Max. Withdrawal:" + Y + " 100" + R + ">>" + Y)) << caller.SinceCursor();
-  TypeLine(caller, "500");
-  ASSERT_TRUE(caller.WaitFor(R + "Your maximum withdrawal is" + Y + " 100" + R + " kilobytes.\r\n"))
-      << caller.SinceCursor();
-  TypeLine(caller, "50");
-  ASSERT_TRUE(caller.WaitFor(R + "Your download limit has been increased for these withdrawals(s).\r\n"))
-      << caller.SinceCursor();
-  ASSERT_TRUE(caller.WaitFor(PressAnyKeyBytes())) << caller.SinceCursor();
-  caller.Send(" ");
-  ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
-  LeaveFromBank(caller, bank.door);
+  ASSERT_TRUE(caller.Expect(prompt)
+                  .TypeLine("3")
+                  .Expect("\r\n" + R + "Your withdrawal is" + Y + " 2" + R + " downloads.\r\n" + prompt)
+                  .TypeLine("2")
+                  .Expect("Would you like to withdraw kilobytes? (Y/n)")
+                  .Press("Y")
+                  .Expect(R + "Max. Withdrawal:" + Y + " 100" + R + ">>" + Y)
+                  .TypeLine("500")
+                  .Expect(R + "Your maximum withdrawal is" + Y + " 100" + R + " kilobytes.\r\n")
+                  .TypeLine("50")
+                  .Expect(R + "Your download limit has been increased for these withdrawals(s).\r\n")
+                  .Expect(PressAnyKeyBytes())
+                  .Press(" ")
+                  .Expect("<COMMANDS:")
+                  .Press("Q")
+                  .EndsCleanly());
 
   EXPECT_EQ(HostRecordOfMary(bank.door), (HostUser{42, "MARY PORTER", 2, 250}));
   UserRecord record = ReadCaller(bank.door);
@@ -178,15 +156,16 @@ TEST(WholeVisitByteBank, NoToBothQuestionsWritesNothing) {
       BankDoor bank;
       AddCaller(bank.door, [](UserRecord& r) { r.bankedDownloads = 2; });
       const std::string hostBefore = bank.door.ReadFile("USERS/ALLUSERS.DAT");
-      ScriptedCaller caller(bank.door, RunAt("14:03:22"));
-      EnterBank(caller);
-      caller.Send(transaction);
-      ASSERT_TRUE(caller.WaitFor("downloads? (Y/n)")) << caller.SinceCursor();
-      caller.Send(no);
-      ASSERT_TRUE(caller.WaitFor("kilobytes? (Y/n)")) << caller.SinceCursor();
-      caller.Send(no);
-      ASSERT_TRUE(caller.WaitFor("<COMMANDS: D W H R Q G>")) << caller.SinceCursor();
-      LeaveFromBank(caller, bank.door);
+      CallerScript caller(bank.door, RunAt("14:03:22"));
+      ASSERT_TRUE(EnterBank(caller)
+                      .Press(transaction)
+                      .Expect("downloads? (Y/n)")
+                      .Press(no)
+                      .Expect("kilobytes? (Y/n)")
+                      .Press(no)
+                      .Expect("<COMMANDS: D W H R Q G>")
+                      .Press("Q")
+                      .EndsCleanly());
       EXPECT_EQ(bank.door.ReadFile("USERS/ALLUSERS.DAT"), hostBefore);
       UserRecord record = ReadCaller(bank.door);
       EXPECT_EQ(record.bankedDownloads, 2);
@@ -205,18 +184,16 @@ TEST(WholeVisitByteBank, MissingHostFileGivesTheMessageAndTheMainMenu) {
     BankDoor bank;
     std::filesystem::remove(bank.door.PathOf(missing));
     AddCaller(bank.door);
-    ScriptedCaller caller(bank.door, RunAt("14:03:22"));
-    std::string why;
-    ASSERT_TRUE(ReachMainMenu(caller, &why)) << why << caller.Stderr();
-    caller.Send("4");
-    ASSERT_TRUE(caller.WaitFor(W + "One Moment Please....\r\n")) << caller.SinceCursor();
-    ASSERT_TRUE(
-        caller.WaitFor(W + "The Byte/Download Bank is not available right now.\r\n" + PressAnyKeyBytes()))
-        << caller.SinceCursor();
-    caller.Send(" ");
-    ASSERT_TRUE(caller.WaitFor("Minutary Main Menu")) << caller.SinceCursor();
-    ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
-    LeaveFromBank(caller, bank.door);
+    CallerScript caller(bank.door, RunAt("14:03:22"));
+    ASSERT_TRUE(caller.ReachMainMenu()
+                    .Press("4")
+                    .Expect(W + "One Moment Please....\r\n")
+                    .Expect(W + "The Byte/Download Bank is not available right now.\r\n" + PressAnyKeyBytes())
+                    .Press(" ")
+                    .Expect("Minutary Main Menu")
+                    .Expect("<COMMANDS:")
+                    .Press("Q")
+                    .EndsCleanly());
     const std::string log = Log(bank.door);
     const std::string file = std::filesystem::path(missing).filename().string();
     EXPECT_NE(log.find("      * MARY PORTER could not use the Byte/Download Bank: "), std::string::npos)
@@ -232,22 +209,22 @@ TEST(WholeVisitByteBank, HostRecordOfAnotherCallerRefusesTheDeposit) {
   bank.door.SetDoorSysLine(26, "40");  // record 41: JOHN SMITH
   AddCaller(bank.door);
   const std::string hostBefore = bank.door.ReadFile("USERS/ALLUSERS.DAT");
-  ScriptedCaller caller(bank.door, RunAt("14:03:22"));
-  EnterBank(caller);
-  caller.Send("D");
-  ASSERT_TRUE(caller.WaitFor("downloads? (Y/n)")) << caller.SinceCursor();
-  caller.Send("Y");
-  ASSERT_TRUE(caller.WaitFor(">>" + Y)) << caller.SinceCursor();
-  TypeLine(caller, "1");
-  ASSERT_TRUE(caller.WaitFor("kilobytes? (Y/n)")) << caller.SinceCursor();
-  caller.Send("N");
-  ASSERT_TRUE(
-      caller.WaitFor(R + "Your download counters at the BBS could not be updated. Nothing was changed.\r\n" +
-                     PressAnyKeyBytes()))
-      << caller.SinceCursor();
-  caller.Send(" ");
-  ASSERT_TRUE(caller.WaitFor("<COMMANDS: D W H R Q G>")) << caller.SinceCursor();
-  LeaveFromBank(caller, bank.door);
+  CallerScript caller(bank.door, RunAt("14:03:22"));
+  ASSERT_TRUE(EnterBank(caller)
+                  .Press("D")
+                  .Expect("downloads? (Y/n)")
+                  .Press("Y")
+                  .Expect(">>" + Y)
+                  .TypeLine("1")
+                  .Expect("kilobytes? (Y/n)")
+                  .Press("N")
+                  .Expect(R +
+                          "Your download counters at the BBS could not be updated. Nothing was changed.\r\n" +
+                          PressAnyKeyBytes())
+                  .Press(" ")
+                  .Expect("<COMMANDS: D W H R Q G>")
+                  .Press("Q")
+                  .EndsCleanly());
   EXPECT_EQ(bank.door.ReadFile("USERS/ALLUSERS.DAT"), hostBefore);
   UserRecord record = ReadCaller(bank.door);
   EXPECT_EQ(record.bankedDownloads, 0);

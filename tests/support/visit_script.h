@@ -116,6 +116,7 @@ class CallerScript : public VisitScript {
 
   // The caller itself, for what the script does not do: the bytes received, signals, the exit.
   ScriptedCaller& caller() { return caller_; }
+  PtyProcess& process() { return caller_.process(); }
   const std::string& Received() { return caller_.Received(); }
   std::string SinceCursor() { return caller_.SinceCursor(); }
   std::string Stderr() const { return caller_.Stderr(); }
