@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tests/support/door_fixture.h"
-#include "tests/support/scripted_caller.h"
+#include "tests/support/visit_script.h"
 #include "tests/support/whole_visit.h"
 
 namespace minutary {
@@ -23,25 +23,23 @@ std::string ScriptedVisitBytes(char graphicMenus) {
     r.graphicMenus = graphicMenus;
     r.bankBalance = 12;
   });
-  ScriptedCaller caller(door, RunAt("14:03:22"));
-  std::string why;
-  EXPECT_TRUE(ReachMainMenu(caller, &why)) << why;
+  CallerScript caller(door, RunAt("14:03:22"));
   // Help, then the look switched and back, then leave.
-  caller.Send("H");
-  EXPECT_TRUE(caller.WaitFor(PressAnyKeyBytes())) << caller.SinceCursor();
-  caller.Send(" ");
-  EXPECT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
-  caller.Send("M");
-  EXPECT_TRUE(caller.WaitFor(PressAnyKeyBytes())) << caller.SinceCursor();
-  caller.Send(" ");
-  EXPECT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
-  caller.Send("M");
-  EXPECT_TRUE(caller.WaitFor(PressAnyKeyBytes())) << caller.SinceCursor();
-  caller.Send(" ");
-  EXPECT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
-  caller.Send("Q");
-  ExitStatus status = caller.WaitForExit();
-  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << caller.Stderr();
+  EXPECT_TRUE(caller.ReachMainMenu()
+                  .Press("H")
+                  .Expect(PressAnyKeyBytes())
+                  .Press(" ")
+                  .Expect("<COMMANDS:")
+                  .Press("M")
+                  .Expect(PressAnyKeyBytes())
+                  .Press(" ")
+                  .Expect("<COMMANDS:")
+                  .Press("M")
+                  .Expect(PressAnyKeyBytes())
+                  .Press(" ")
+                  .Expect("<COMMANDS:")
+                  .Press("Q")
+                  .EndsWith(0));
   return caller.Received();
 }
 

@@ -8,19 +8,13 @@
 #include <vector>
 
 #include "tests/support/door_fixture.h"
-#include "tests/support/scripted_caller.h"
+#include "tests/support/visit_script.h"
 #include "tests/support/whole_visit.h"
 
 namespace minutary {
 namespace {
 
 const std::string kWhite(kAnsiWhite);
-
-void ExpectCleanEnd(ScriptedCaller& caller, const DoorFixture& door) {
-  ExitStatus status = caller.WaitForExit();
-  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << caller.Stderr();
-  EXPECT_FALSE(door.FileExists("MINUTARY.ERR")) << door.ReadFile("MINUTARY.ERR");
-}
 
 // A caller given 1 minute is out of time at once (the visit end counts from the whole second the
 // door started in), and leaves with 2 minutes: from the bank when it holds them, else as a loan.
@@ -40,7 +34,7 @@ TEST(WholeVisitTimeUp, CallerWithOneMinuteLeavesWithTwoFromTheBankOrOnLoan) {
   struct Run {
     const Case* c;
     std::unique_ptr<DoorFixture> door;
-    std::unique_ptr<ScriptedCaller> caller;
+    std::unique_ptr<CallerScript> caller;
   };
   std::vector<Run> visits;
   for (const Case& c : cases) {
@@ -53,16 +47,15 @@ TEST(WholeVisitTimeUp, CallerWithOneMinuteLeavesWithTwoFromTheBankOrOnLoan) {
     // The clock runs, so that the host is handed what is left after the real 2-second pause. It
     // starts half a second into 14:03:22: the visit end counts from 14:03:22 itself, so less than a
     // whole minute is left from the first look on.
-    v.caller = std::make_unique<ScriptedCaller>(*v.door, RunAt("14:03:22.5", kTicking));
+    v.caller = std::make_unique<CallerScript>(*v.door, RunAt("14:03:22.5", kTicking));
     visits.push_back(std::move(v));
   }
   for (Run& v : visits) {
-    ASSERT_TRUE(v.caller->WaitFor(PressAnyKeyBytes())) << v.caller->Received() << v.caller->Stderr();
-    v.caller->Send(" ");
+    ASSERT_TRUE(v.caller->Expect(PressAnyKeyBytes()).Press(" "));
   }
   for (Run& v : visits) {
     SCOPED_TRACE("bank balance " + std::to_string(v.c->balanceBefore));
-    ExpectCleanEnd(*v.caller, *v.door);
+    EXPECT_TRUE(v.caller->EndsCleanly());
     EXPECT_EQ(v.caller->SinceCursor(), "\r\n" + kWhite + "Time Limit Exceeded...\r\n" + kWhite +
                                            v.c->message + "\r\n" + FarewellBytes({.minutesLeft = "2"}));
     UserRecord record = ReadCaller(*v.door);
@@ -78,21 +71,20 @@ TEST(WholeVisitTimeUp, CallerWithOneMinuteLeavesWithTwoFromTheBankOrOnLoan) {
 TEST(WholeVisitTimeUp, DebtFromTheLastVisitIsTakenFromTheTimeLeft) {
   DoorFixture door;
   AddCaller(door, [](UserRecord& r) { r.bankBalance = -1; });
-  ScriptedCaller caller(door, RunAt("14:03:22"));
-  ASSERT_TRUE(caller.WaitFor(PressAnyKeyBytes())) << caller.Received() << caller.Stderr();
-  caller.Send(" ");
+  CallerScript caller(door, RunAt("14:03:22"));
+  ASSERT_TRUE(caller.Expect(PressAnyKeyBytes()).Press(" "));
   const std::string repayment = "\r\n" + std::string(kAnsiClear) + "\r\n" + "\r\n" + kWhite +
                                 "On your last visit to Minutary, you were loaned 2 minutes.\r\n"
                                 "Those two minutes have now been taken from your time left.\r\n"
                                 "\r\n" +
                                 kWhite + "You have 71 minutes left.\r\n" + "\r\n\r\n" + kWhite +
                                 std::string(14, ' ') + PressAnyKeyBytes();
-  ASSERT_TRUE(caller.WaitFor(repayment)) << caller.SinceCursor();
-  caller.Send(" ");
-  ASSERT_TRUE(caller.WaitFor("Time Left: " + std::string(kAnsiRed) + "71\r\n")) << caller.SinceCursor();
-  ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
-  caller.Send("Q");
-  ExpectCleanEnd(caller, door);
+  ASSERT_TRUE(caller.Expect(repayment)
+                  .Press(" ")
+                  .Expect("Time Left: " + std::string(kAnsiRed) + "71\r\n")
+                  .Expect("<COMMANDS:")
+                  .Press("Q")
+                  .EndsCleanly());
   EXPECT_TRUE(caller.Received().ends_with(FarewellBytes({.minutesLeft = "71"}))) << caller.Received();
   EXPECT_EQ(ReadCaller(door).bankBalance, 0) << "the debt is settled, not turned into a credit";
   EXPECT_EQ(door.ReadLines("WCWORK/NODE1/USERINFO.DAT").at(7), "71");
@@ -108,18 +100,18 @@ TEST(WholeVisitTimeUp, SettledDebtStaysSettledAfterTheSysopProgram) {
     r.bankBalance = -1;
     r.overrides.sysopMenu = 'Y';
   });
-  ScriptedCaller caller(door, RunAt("14:03:22"));
-  ASSERT_TRUE(caller.WaitFor(PressAnyKeyBytes())) << caller.Received() << caller.Stderr();
-  caller.Send(" ");
-  ASSERT_TRUE(caller.WaitFor("you were loaned 2 minutes")) << caller.SinceCursor();
-  ASSERT_TRUE(caller.WaitFor(PressAnyKeyBytes())) << caller.SinceCursor();
-  caller.Send(" ");
-  ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
-  caller.Send("S");
-  ASSERT_TRUE(caller.WaitFor("One Moment Please....")) << caller.SinceCursor();
-  ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
-  caller.Send("Q");
-  ExpectCleanEnd(caller, door);
+  CallerScript caller(door, RunAt("14:03:22"));
+  ASSERT_TRUE(caller.Expect(PressAnyKeyBytes())
+                  .Press(" ")
+                  .Expect("you were loaned 2 minutes")
+                  .Expect(PressAnyKeyBytes())
+                  .Press(" ")
+                  .Expect("<COMMANDS:")
+                  .Press("S")
+                  .Expect("One Moment Please....")
+                  .Expect("<COMMANDS:")
+                  .Press("Q")
+                  .EndsCleanly());
   EXPECT_EQ(ReadCaller(door).bankBalance, 0) << "the debt is not brought back by the hand-over";
   EXPECT_EQ(door.ReadLines("WCWORK/NODE1/USERINFO.DAT").at(7), "71");
 }
@@ -138,19 +130,17 @@ TEST(WholeVisitClosingWindow, CallerInsideTheWindowIsSentBackAfterTheWelcome) {
     door.SetConfigLine(9, "22:00");
     door.SetConfigLine(10, "06:00");
     AddCaller(door);
-    ScriptedCaller caller(door, RunAt(c.time));
-    ASSERT_TRUE(caller.WaitFor(PressAnyKeyBytes())) << caller.Received() << caller.Stderr();
-    caller.Send(" ");
+    CallerScript caller(door, RunAt(c.time));
+    ASSERT_TRUE(caller.Expect(PressAnyKeyBytes()).Press(" "));
     if (c.closed) {
       const std::string closing =
           "\r\n" + kWhite + "This door closes from 22:00 to 06:00. " + PressAnyKeyBytes();
-      ASSERT_TRUE(caller.WaitFor(closing)) << caller.SinceCursor();
+      ASSERT_TRUE(caller.Expect(closing));
       EXPECT_EQ(caller.Received().find("<COMMANDS:"), std::string::npos);
     } else {
-      ASSERT_TRUE(caller.WaitFor("<COMMANDS: 1 2 3 4 M H G Q D W>")) << caller.SinceCursor();
+      ASSERT_TRUE(caller.Expect("<COMMANDS: 1 2 3 4 M H G Q D W>"));
     }
-    caller.Send(c.closed ? " " : "Q");
-    ExpectCleanEnd(caller, door);
+    ASSERT_TRUE(caller.Press(c.closed ? " " : "Q").EndsCleanly());
     EXPECT_EQ(caller.SinceCursor(), "\r\n" + FarewellBytes({.timeOfDay = c.shownTime, .minutesLeft = "73"}));
     EXPECT_EQ(ReadCaller(door).lastOnDate, kVisitDay);
   }
@@ -161,22 +151,19 @@ TEST(WholeVisitClosingWindow, CallerInsideTheWindowIsSentBackAfterTheWelcome) {
 TEST(WholeVisitMainMenu, ChangeMenusGivesThePlainLookForTheRestOfTheVisit) {
   DoorFixture door;
   AddCaller(door);
-  ScriptedCaller caller(door, RunAt("14:03:22"));
-  std::string why;
-  ASSERT_TRUE(ReachMainMenu(caller, &why)) << why;
-  caller.Send("M");
-  ASSERT_TRUE(caller.WaitFor("\r\nGraphic Menus Turned Off\r\n" + PressAnyKeyBytes()))
-      << caller.SinceCursor();
-  caller.Send(" ");
+  CallerScript caller(door, RunAt("14:03:22"));
+  ASSERT_TRUE(caller.ReachMainMenu()
+                  .Press("M")
+                  .Expect("\r\nGraphic Menus Turned Off\r\n" + PressAnyKeyBytes())
+                  .Press(" "));
   // Without graphic menus a new screen clears nothing: a line end, then the plain menu in white.
   const std::string plainMenu = "\r\n\r\n" + kWhite + "\r\n" + kWhite + " =====================\r\n" +
                                 kWhite + "  Minutary Main Menu\r\n";
-  ASSERT_TRUE(caller.WaitFor(plainMenu)) << caller.SinceCursor();
-  ASSERT_TRUE(caller.WaitFor(kWhite + "   Time Left:73\r\n")) << caller.SinceCursor();
-  ASSERT_TRUE(caller.WaitFor("\r\n" + kWhite + "\r\n<COMMANDS: 1 2 3 4 M H G Q D W>"))
-      << caller.SinceCursor();
-  caller.Send("Q");
-  ExpectCleanEnd(caller, door);
+  ASSERT_TRUE(caller.Expect(plainMenu)
+                  .Expect(kWhite + "   Time Left:73\r\n")
+                  .Expect("\r\n" + kWhite + "\r\n<COMMANDS: 1 2 3 4 M H G Q D W>")
+                  .Press("Q")
+                  .EndsCleanly());
   EXPECT_EQ(caller.SinceCursor(), "\r\n" + FarewellBytes({.graphic = false, .minutesLeft = "73"}));
   EXPECT_EQ(ReadCaller(door).graphicMenus, 'N');
 }
@@ -216,11 +203,8 @@ TEST(WholeVisitMainMenu, SwitchedOffEntriesAreNotShownAndTheirKeysDoNothing) {
         r.graphicMenus = c.graphicMenus;
         r.bankBalance = 12;
       });
-      ScriptedCaller caller(door, RunAt("14:03:22"));
-      std::string why;
-      EXPECT_TRUE(ReachMainMenu(caller, &why)) << why;
-      caller.Send(keys + "Q");
-      ExpectCleanEnd(caller, door);
+      CallerScript caller(door, RunAt("14:03:22"));
+      EXPECT_TRUE(caller.ReachMainMenu().Press(keys + "Q").EndsCleanly());
       EXPECT_EQ(ReadCaller(door).bankBalance, 12);
       return caller.Received();
     };

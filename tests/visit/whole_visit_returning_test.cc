@@ -7,7 +7,7 @@
 
 #include "common/text/cp437.h"
 #include "tests/support/door_fixture.h"
-#include "tests/support/scripted_caller.h"
+#include "tests/support/visit_script.h"
 #include "tests/support/whole_visit.h"
 
 namespace minutary {
@@ -17,12 +17,8 @@ constexpr const char* kBulletinName = "MUBULL.BBS";
 
 // A visit at 14:03:22 that goes straight through to the main menu and quits; the caller's bytes.
 std::string QuitAtTheMainMenu(const DoorFixture& door, DoorRun run = RunAt("14:03:22")) {
-  ScriptedCaller caller(door, std::move(run));
-  std::string why;
-  EXPECT_TRUE(ReachMainMenu(caller, &why)) << why;
-  caller.Send("Q");
-  ExitStatus status = caller.WaitForExit();
-  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << caller.Stderr();
+  CallerScript caller(door, std::move(run));
+  EXPECT_TRUE(caller.ReachMainMenu().Press("Q").EndsWith(0));
   return caller.Received();
 }
 

@@ -12,7 +12,7 @@
 
 #include "common/text/cp437.h"
 #include "tests/support/door_fixture.h"
-#include "tests/support/scripted_caller.h"
+#include "tests/support/visit_script.h"
 
 namespace minutary {
 namespace {
@@ -59,27 +59,19 @@ std::string UserInfoFile(const DoorFixture& door) {
   return door.ReadFile("WCWORK/NODE1/USERINFO.DAT");
 }
 
-void ExpectCleanEnd(ScriptedCaller& caller, const DoorFixture& door) {
-  ExitStatus status = caller.WaitForExit();
-  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << caller.Stderr();
-  EXPECT_FALSE(door.FileExists("MINUTARY.ERR")) << door.ReadFile("MINUTARY.ERR");
-}
-
 TEST(WholeVisit, FirstTimeCallerIsWelcomedGivenAnAccountAndHandedBack) {
   DoorFixture door;
   LogAndBulletin(door);
   const std::vector<std::string> given = UserInfoLines(door);
-  ScriptedCaller caller(door, RunAt("14:03:22"));
+  CallerScript caller(door, RunAt("14:03:22"));
 
   const std::string greeting =
       "\r\n" + kWhite + "Minutary 3.12\r\nOne Moment Please....While I look up your record.\r\n";
-  ASSERT_TRUE(caller.WaitFor(greeting)) << caller.Received() << caller.Stderr();
+  ASSERT_TRUE(caller.Expect(greeting));
   EXPECT_EQ(caller.Received().rfind(greeting, 0), 0u) << "nothing before the greeting:\n"
                                                       << caller.Received();
   // The welcome: a new screen, then the program's name in large blue letters.
-  ASSERT_TRUE(caller.WaitFor(kClear + "\r\n" + "\x1b[1;34;40m")) << caller.SinceCursor();
-  ASSERT_TRUE(caller.WaitFor(PressAnyKeyBytes())) << caller.Received();
-  caller.Send(" ");
+  ASSERT_TRUE(caller.Expect(kClear + "\r\n" + "\x1b[1;34;40m").Expect(PressAnyKeyBytes()).Press(" "));
 
   const std::string notice =
       "\r\n" + kClear + "\r\n" + "\r\n" + kWhite +
@@ -88,16 +80,13 @@ TEST(WholeVisit, FirstTimeCallerIsWelcomedGivenAnAccountAndHandedBack) {
       "If you need it, help is available at every menu and thanks for using Minutary.\r\n"
       "\r\n\r\n\r\n" +
       PressAnyKeyBytes();
-  ASSERT_TRUE(caller.WaitFor(notice)) << caller.SinceCursor();
-  caller.Send(" ");
+  ASSERT_TRUE(caller.Expect(notice).Press(" "));
 
   // The graphic main menu, its time left in red, and the command prompt centred on 76 columns.
-  ASSERT_TRUE(caller.WaitFor("Minutary Main Menu")) << caller.SinceCursor();
+  ASSERT_TRUE(caller.Expect("Minutary Main Menu"));
   const std::string timeLeft = kYellow + std::string(32, ' ') + "Time Left: " + kRed + "73\r\n";
   const std::string prompt = std::string(23, ' ') + "<COMMANDS: 1 2 3 4 M H G Q D W>";
-  ASSERT_TRUE(caller.WaitFor(timeLeft + "\r\n" + kWhite + "\r\n" + prompt)) << caller.SinceCursor();
-  caller.Send("Q");
-  ExpectCleanEnd(caller, door);
+  ASSERT_TRUE(caller.Expect(timeLeft + "\r\n" + kWhite + "\r\n" + prompt).Press("Q").EndsCleanly());
   EXPECT_EQ(caller.SinceCursor(), "\r\n" + FarewellBytes({.bulletin = true, .minutesLeft = "73"}));
 
   // The account: one record, the host's name and level, today's last-on date.
@@ -130,15 +119,13 @@ TEST(WholeVisit, CallerWhoHangsUpIsSavedLoggedOnceAndHandedBack) {
       r.bankBalance = 7;
     });
     const std::vector<std::string> given = UserInfoLines(door);
-    ScriptedCaller caller(door, RunAt("14:03:22"));
+    CallerScript caller(door, RunAt("14:03:22"));
     if (c.atMainMenu) {
-      std::string why;
-      ASSERT_TRUE(ReachMainMenu(caller, &why)) << why;
+      ASSERT_TRUE(caller.ReachMainMenu());
     } else {
-      ASSERT_TRUE(caller.WaitFor(PressAnyKeyBytes())) << caller.Received();
+      ASSERT_TRUE(caller.Expect(PressAnyKeyBytes()));
     }
-    caller.HangUp();
-    ExpectCleanEnd(caller, door);
+    ASSERT_TRUE(caller.HangUp().EndsCleanly());
 
     EXPECT_EQ(door.ReadLines("MINUTARY.LOG"),
               (std::vector<std::string>{kEnteredAt1403,
@@ -160,9 +147,8 @@ TEST(WholeVisit, CallerBelowTheRatioIsToldWhyAndSentBack) {
   door.SetUploads(1);
   door.SetDownloads(13);
   const std::vector<std::string> given = UserInfoLines(door);
-  ScriptedCaller caller(door, RunAt("14:03:22"));
-  ASSERT_TRUE(caller.WaitFor(PressAnyKeyBytes())) << caller.Received();
-  caller.Send(" ");
+  CallerScript caller(door, RunAt("14:03:22"));
+  ASSERT_TRUE(caller.Expect(PressAnyKeyBytes()).Press(" "));
 
   // 13 / (1 + 1) = 6.5 is more than 3: refused, and told to upload 13 / 3 - 1 = 3 more files.
   const std::string refusal =
@@ -173,9 +159,7 @@ TEST(WholeVisit, CallerBelowTheRatioIsToldWhyAndSentBack) {
       "Please upload 3 files and you will instantly be allowed access to this door.\r\n"
       "\r\n\r\n\r\n\r\n" +
       std::string(20, ' ') + PressAnyKeyBytes();
-  ASSERT_TRUE(caller.WaitFor(refusal)) << caller.SinceCursor();
-  caller.Send(" ");
-  ExpectCleanEnd(caller, door);
+  ASSERT_TRUE(caller.Expect(refusal).Press(" ").EndsCleanly());
   EXPECT_EQ(caller.SinceCursor(), "\r\n" + FarewellBytes({.bulletin = true, .minutesLeft = "73"}));
   EXPECT_EQ(caller.Received().find("An account has been opened"), std::string::npos);
 
@@ -195,16 +179,13 @@ TEST(WholeVisit, GoodbyeHangsUpTheLineAndTellsTheHostToLogTheCallerOff) {
   LogAndBulletin(door);
   AddCaller(door);
   const std::vector<std::string> given = UserInfoLines(door);
-  ScriptedCaller caller(door, RunAt("14:03:22"));
-  std::string why;
-  ASSERT_TRUE(ReachMainMenu(caller, &why)) << why;
-  caller.Send("G");
+  CallerScript caller(door, RunAt("14:03:22"));
+  ASSERT_TRUE(caller.ReachMainMenu().Press("G"));
   const std::string question =
       "\r\n\r\n" + kRed + "Are You Sure You Want to LOG OFF (" + kYellow + "Y/n" + kRed + ")?";
-  ASSERT_TRUE(caller.WaitFor(question)) << caller.SinceCursor();
-  caller.Send("Y");
+  ASSERT_TRUE(caller.Expect(question).Press("Y"));
   // The door ends by itself: had the line stayed up, it would be back at the menu waiting for a key.
-  ExpectCleanEnd(caller, door);
+  ASSERT_TRUE(caller.EndsCleanly());
   EXPECT_EQ(caller.SinceCursor(), "\r\n\r\n" + kRed + "Thanks for using Minutary!...Logging you off " +
                                       kYellow + "The Minute Mill BBS" + kRed + ".\r\n\r\n");
   EXPECT_TRUE(caller.process().line().atEnd());
