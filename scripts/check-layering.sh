@@ -15,12 +15,13 @@ declare -A uses=(
   [common/console]="common/errors common/text"
   [common/host]="common/errors common/text common/files common/dates common/data"
   [common/data]="common/errors common/text common/files common/dates"
+  [common/program]="common/errors common/text common/dates common/serial common/console"
   [door/config]="common/errors common/text common/files common/dates common/data"
   [door/terminal]="common/errors common/text common/dates common/serial common/console"
   [door/core]="common/errors common/text common/files common/dates common/serial common/console common/data common/host door/config door/terminal"
   [door/features]="common/errors common/text common/files common/dates common/serial common/console common/data common/host door/config door/terminal door/core"
-  [door/visit]="common/errors common/text common/files common/dates common/serial common/console common/data common/host door/config door/terminal door/core door/features"
-  [sysop]="common/errors common/text common/files common/dates common/serial common/console common/data common/host door/config door/terminal"
+  [door/visit]="common/errors common/text common/files common/dates common/serial common/console common/data common/host common/program door/config door/terminal door/core door/features"
+  [sysop]="common/errors common/text common/files common/dates common/serial common/console common/data common/host common/program door/config door/terminal"
 )
 
 # Inside the sysop program, what each of its folders may use of the others (a header path names one

@@ -1,55 +1,13 @@
 #include "sysop/sysop_options.h"
 
-#include <string_view>
-
 namespace minutary {
-namespace {
-
-constexpr std::string_view kLineOption = "--line=";
-constexpr std::string_view kConsoleOption = "--console=";
-
-}  // namespace
 
 SysopOptionsResult ParseSysopOptions(const std::vector<std::string>& arguments) {
-  SysopOptionsResult result;
-  size_t next = 0;
-  for (; next < arguments.size(); ++next) {
-    std::string_view argument = arguments[next];
-    if (!argument.starts_with("--")) break;
-    if (argument == "--") {
-      ++next;
-      break;
-    }
-    if (argument == "--help") {
-      result.options.help = true;
-    } else if (argument.starts_with(kLineOption)) {
-      std::string_view value = argument.substr(kLineOption.size());
-      if (value.empty()) {
-        result.error = "--line= needs a value: stdio or a device path";
-        return result;
-      }
-      result.options.line = LineChoiceFromOption(value);
-    } else if (argument.starts_with(kConsoleOption)) {
-      std::string_view value = argument.substr(kConsoleOption.size());
-      result.options.console = ConsoleBackendFromOption(value);
-      if (!result.options.console) {
-        result.error = "--console= takes none or tty, not \"" + std::string(value) + "\"";
-        return result;
-      }
-    } else {
-      result.error = "unknown option " + std::string(argument);
-      return result;
-    }
-  }
-  for (size_t i = next; i < arguments.size(); ++i) {
-    if (i > next) result.options.commandTail += ' ';
-    result.options.commandTail += arguments[i];
-  }
-  return result;
+  return ParseProgramOptions(arguments, kSysopOptionSet);
 }
 
 ConsoleBackend ChooseSysopConsole(const SysopOptions& options, bool hasTerminal) {
-  return ChooseConsoleBackend(options.console, options.line.kind == LineChoice::Kind::kStdio, hasTerminal);
+  return ChooseProgramConsole(options, hasTerminal);
 }
 
 bool SysopHasTerminal() {

@@ -1,19 +1,11 @@
 #include "sysop/sysop_runner.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <memory>
 #include <string>
 
-#include "common/console/console.h"
-#include "common/console/console_factory.h"
-#include "common/dates/clock.h"
 #include "common/errors/failure.h"
+#include "common/program/program_run.h"
 #include "common/serial/carrier_lost_event.h"
 #include "common/serial/line.h"
-#include "common/serial/make_line.h"
-#include "common/serial/stop_signals.h"
 #include "door/terminal/line_event.h"
 #include "sysop/leave_sysop_program.h"
 #include "sysop/sysop_error_trap.h"
@@ -25,13 +17,6 @@
 
 namespace minutary {
 namespace {
-
-std::string WorkingDirectory() {
-  std::string path(4096, '\0');
-  if (getcwd(path.data(), path.size()) == nullptr) return ".";
-  path.resize(path.find('\0'));
-  return path;
-}
 
 void ShowLeaveNotice(SysopSession& s, SysopLeaveReason reason) {
   switch (reason) {
@@ -106,23 +91,14 @@ int RunSysopSession(SysopSession& s) {
 }
 
 int RunSysopProgram(const SysopOptions& options) {
-  // First, so that the curses library finds the stop signals taken and leaves them alone: SIGTERM
-  // (a host whose caller hung up), SIGINT and SIGQUIT end the program as a hang-up does, with the
-  // caller's time written back for the door.
-  StopSignals stop;
+  // SIGTERM (a host whose caller hung up), SIGINT and SIGQUIT end the program as a hang-up does,
+  // with the caller's time written back for the door.
   const ConsoleBackend backend = ChooseSysopConsole(options, SysopHasTerminal());
-  std::unique_ptr<LocalConsole> console;
-  try {
-    console = MakeLocalConsole(backend);
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "musysop: no local screen: %s\n", failure.what());
-    return kSysopExitFailed;
-  }
-  std::unique_ptr<Line> line = MakeLine(options.line);
-  line->WatchStopDescriptor(stop.fd());
-  SystemClock clock;
-  SysopSession session(*line, *console, clock, WorkingDirectory(), options.commandTail);
-  return RunSysopSession(session);
+  return RunProgram("musysop", backend, options.line, kSysopExitFailed, [&](ProgramPieces& pieces) {
+    SysopSession session(pieces.line, pieces.console, pieces.clock, pieces.workingDirectory,
+                         options.commandTail);
+    return ProgramEnding{RunSysopSession(session), {}};
+  });
 }
 
 }  // namespace minutary

@@ -7,79 +7,15 @@ namespace {
 
 constexpr std::string_view kLineOption = "--line=";
 constexpr std::string_view kConsoleOption = "--console=";
-constexpr std::string_view kCharsetOption = "--charset=";
-constexpr std::string_view kDropFileOption = "--dropfile=";
-
-// The options of other hosts' doors; the message for a value that cannot be taken, else empty.
-std::string ParseHostOption(std::string_view argument, DoorOptions& options) {
-  if (argument.starts_with(kCharsetOption)) {
-    std::string_view value = argument.substr(kCharsetOption.size());
-    std::optional<LineCharset> charset = LineCharsetFromText(value);
-    if (!charset) return "--charset= takes utf8 or cp437, not \"" + std::string(value) + "\"";
-    options.line.charset = *charset;
-    return {};
-  }
-  std::string_view value = argument.substr(kDropFileOption.size());
-  if (value.empty()) return "--dropfile= needs a path: DOOR.SYS, DOOR32.SYS or their directory";
-  options.dropFile = std::string(value);
-  return {};
-}
 
 }  // namespace
 
 DoorOptionsResult ParseDoorOptions(const std::vector<std::string>& arguments) {
-  DoorOptionsResult result;
-  size_t next = 0;
-  for (; next < arguments.size(); ++next) {
-    std::string_view argument = arguments[next];
-    if (argument == "-h") {  // a tail never is "-h"; whoever types it wants the help
-      result.options.help = true;
-      continue;
-    }
-    if (!argument.starts_with("--")) break;
-    if (argument == "--") {
-      ++next;
-      break;
-    }
-    if (argument == "--help") {
-      result.options.help = true;
-    } else if (argument.starts_with(kLineOption)) {
-      std::string_view value = argument.substr(kLineOption.size());
-      if (value.empty()) {
-        result.error = "--line= needs a value: stdio or a device path";
-        return result;
-      }
-      const LineCharset charset = result.options.line.charset;
-      result.options.line = LineChoiceFromOption(value);
-      result.options.line.charset = charset;
-      if (result.options.line.kind == LineChoice::Kind::kSocket && result.options.line.socketFd < 0) {
-        result.error = "--line=socket: needs a descriptor number, not \"" + std::string(value) + "\"";
-        return result;
-      }
-    } else if (argument.starts_with(kConsoleOption)) {
-      std::string_view value = argument.substr(kConsoleOption.size());
-      result.options.console = ConsoleBackendFromOption(value);
-      if (!result.options.console) {
-        result.error = "--console= takes none or tty, not \"" + std::string(value) + "\"";
-        return result;
-      }
-    } else if (argument.starts_with(kCharsetOption) || argument.starts_with(kDropFileOption)) {
-      result.error = ParseHostOption(argument, result.options);
-      if (!result.error.empty()) return result;
-    } else {
-      result.error = "unknown option " + std::string(argument);
-      return result;
-    }
-  }
-  for (size_t i = next; i < arguments.size(); ++i) {
-    if (i > next) result.options.commandTail += ' ';
-    result.options.commandTail += arguments[i];
-  }
-  return result;
+  return ParseProgramOptions(arguments, kDoorOptionSet);
 }
 
 ConsoleBackend ChooseConsole(const DoorOptions& options, bool hasTerminal) {
-  return ChooseConsoleBackend(options.console, options.line.kind == LineChoice::Kind::kStdio, hasTerminal);
+  return ChooseProgramConsole(options, hasTerminal);
 }
 
 std::vector<std::string> SysopProgramOptions(const DoorOptions& options, ConsoleBackend console) {

@@ -1,35 +1,24 @@
 #pragma once
-// The door's command line: options before the tail choose the caller's line and the local console;
-// the rest of the arguments, joined by blanks, is the tail the host passes (DOS passed one tail).
-#include <optional>
+// The door's command line (common/program/program_options.h): options before the tail choose the
+// caller's line and the local console; the rest of the arguments is the tail the host passes.
 #include <string>
 #include <vector>
 
 #include "common/console/console_factory.h"
-#include "common/serial/make_line.h"
+#include "common/program/program_options.h"
 
 namespace minutary {
 
-struct DoorOptions {
-  LineChoice line;                        // default: DOOR.SYS's COM port
-  std::optional<ConsoleBackend> console;  // unset: chosen by ChooseConsole
-  std::string commandTail;
-  bool help = false;
-  std::string dropFile;  // --dropfile=PATH: the host's drop file (or its directory); empty: Wildcat's
-};
+// The door takes -h as well as --help, and --charset= and --dropfile= for other hosts.
+using DoorOptions = ProgramOptions;
+using DoorOptionsResult = ProgramOptionsResult;
+inline constexpr ProgramOptionSet kDoorOptionSet{.shortHelp = true, .hostOptions = true};
 
-// What ParseDoorOptions gives back: the options, or the message for a command line it cannot take.
-struct DoorOptionsResult {
-  DoorOptions options;
-  std::string error;  // empty when the command line is good
-};
-
-// Reads `arguments` (without the program name). Options come first and start with "--"; "--" alone
-// ends them; the first argument that is not an option starts the tail.
+// ParseProgramOptions with the door's options.
 DoorOptionsResult ParseDoorOptions(const std::vector<std::string>& arguments);
 
-// The console when none was asked for: the terminal when the door has one and the caller's line is
-// not the door's own standard input and output, else none.
+// ChooseProgramConsole: the terminal when the door has one and the caller's line is not the door's
+// own standard input and output, else none.
 ConsoleBackend ChooseConsole(const DoorOptions& options, bool hasTerminal);
 
 // The options the door passes on to the sysop program, so that it talks to the caller on the same

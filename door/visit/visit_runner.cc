@@ -1,20 +1,11 @@
 #include "door/visit/visit_runner.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <memory>
 #include <string>
 
-#include "common/console/console.h"
-#include "common/console/console_factory.h"
-#include "common/dates/clock.h"
 #include "common/errors/failure.h"
+#include "common/program/program_run.h"
 #include "common/serial/carrier_lost_event.h"
-#include "common/serial/com_port.h"
 #include "common/serial/line.h"
-#include "common/serial/make_line.h"
-#include "common/serial/stop_signals.h"
 #include "door/core/program_end.h"
 #include "door/core/random.h"
 #include "door/terminal/line_event.h"
@@ -26,16 +17,6 @@
 #include "door/visit/startup.h"
 
 namespace minutary {
-namespace {
-
-std::string WorkingDirectory() {
-  std::string path(4096, '\0');
-  if (getcwd(path.data(), path.size()) == nullptr) return ".";
-  path.resize(path.find('\0'));
-  return path;
-}
-
-}  // namespace
 
 int RunVisit(Visit& visit, const std::function<void(Visit&)>& steps) {
   // Each pass runs the next thing to do; whatever interrupts it chooses the next pass, until the
@@ -79,32 +60,19 @@ int RunVisit(Visit& visit) {
 }
 
 int RunDoor(const DoorOptions& options) {
-  // First, so that the curses library finds the stop signals taken and leaves them alone.
-  StopSignals stop;
-  ConsoleBackend backend = ChooseConsole(options, DoorHasTerminal());
-  std::unique_ptr<LocalConsole> console;
-  try {
-    console = MakeLocalConsole(backend);
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "minutary: no local screen: %s\n", failure.what());
-    return kExitFailedRun;
-  }
+  const ConsoleBackend backend = ChooseConsole(options, DoorHasTerminal());
   const LineChoice lineChoice = LineForDropFile(options);
-  std::unique_ptr<Line> line = MakeLine(lineChoice);
-  line->WatchStopDescriptor(stop.fd());  // SIGTERM, SIGINT, SIGQUIT: a hang-up
-  SystemClock clock;
-  SeededRandom random;
-  Visit visit(*line, *console, clock, random, WorkingDirectory(), options.commandTail, ProcessEnvironment());
-  visit.hasLocalConsole = backend != ConsoleBackend::kNone;
-  visit.sysopProgramOptions = SysopProgramOptions(options, backend);
-  visit.hostDrop.requested = options.dropFile;
-  visit.hostDrop.reportTimeLeft = !StderrIsCallersLine(lineChoice);
-  int status = RunVisit(visit);
-  // The local screen goes first, so that a message shown on it stays readable on the terminal.
-  std::string message = std::move(visit.plainMessage);
-  console.reset();
-  if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
-  return status;
+  return RunProgram("minutary", backend, lineChoice, kExitFailedRun, [&](ProgramPieces& pieces) {
+    SeededRandom random;
+    Visit visit(pieces.line, pieces.console, pieces.clock, random, pieces.workingDirectory,
+                options.commandTail, ProcessEnvironment());
+    visit.hasLocalConsole = backend != ConsoleBackend::kNone;
+    visit.sysopProgramOptions = SysopProgramOptions(options, backend);
+    visit.hostDrop.requested = options.dropFile;
+    visit.hostDrop.reportTimeLeft = !StderrIsCallersLine(lineChoice);
+    const int status = RunVisit(visit);
+    return ProgramEnding{status, std::move(visit.plainMessage)};
+  });
 }
 
 }  // namespace minutary
