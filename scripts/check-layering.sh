@@ -19,8 +19,11 @@ declare -A uses=(
   [door/config]="common/errors common/text common/files common/dates common/data"
   [door/terminal]="common/errors common/text common/dates common/serial common/console"
   [door/core]="common/errors common/text common/files common/dates common/serial common/console common/data common/host door/config door/terminal"
-  [door/features]="common/errors common/text common/files common/dates common/serial common/console common/data common/host door/config door/terminal door/core"
-  [door/visit]="common/errors common/text common/files common/dates common/serial common/console common/data common/host common/program door/config door/terminal door/core door/features"
+  # Every feature folder under door/features; a feature never uses another one.
+  [door/features/*]="common/errors common/text common/files common/dates common/serial common/console common/data common/host door/config door/terminal door/core"
+  # door/features itself holds no code: its library is the sum of the features.
+  [door/features]="door/features/*"
+  [door/visit]="common/errors common/text common/files common/dates common/serial common/console common/data common/host common/program door/config door/terminal door/core door/features door/features/*"
   [sysop]="common/errors common/text common/files common/dates common/serial common/console common/data common/host common/program door/config door/terminal"
 )
 
@@ -41,7 +44,7 @@ declare -A sysop_uses=(
 library_folder() {
   case "$1" in
     common_*) echo "common/${1#common_}" ;;
-    door_*) echo "door/${1#door_}" ;;
+    door_*) [[ -d "door/features/${1#door_}" ]] && echo "door/features/${1#door_}" || echo "door/${1#door_}" ;;
     sysop_terminal) echo "sysop/terminal" ;;
     sysop_*) echo "sysop" ;;
     *) echo "" ;;
@@ -60,40 +63,43 @@ allowed() {
   fi
   local key=$from
   [[ "$from" == sysop/* ]] && key=sysop
+  [[ "$from" == door/features/* ]] && key='door/features/*'
   for use in ${uses[$key]-}; do
-    [[ "$to" == "$use" ]] && return 0
+    # shellcheck disable=SC2053  # a use may be a pattern: door/features/* is any feature
+    [[ "$to" == $use ]] && return 0
   done
   return 1
 }
 
-# The folder a header or source belongs to: two path parts (common/data, sysop/lists), or sysop for a
-# file directly in sysop/.
+# The folder a header or source belongs to: two path parts (common/data, sysop/lists), three for a
+# feature (door/features/time_bank, its sub-folders included), or sysop for a file directly in sysop/.
 folder_of() {
   case "$1" in
     sysop/*/*) echo "$1" | cut -d/ -f1-2 ;;
     sysop/*) echo sysop ;;
+    door/features/*/*) echo "$1" | cut -d/ -f1-3 ;;
     *) echo "$1" | cut -d/ -f1-2 ;;
   esac
 }
 
-for folder in "${!uses[@]}"; do
-  [[ -d "$folder" ]] || continue
-  while IFS= read -r match; do
-    file=${match%%:*}
-    header=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"$match")
-    case "$header" in common/* | door/* | sysop/*) ;; *) continue ;; esac
-    target=$(folder_of "$header")
-    from=$(folder_of "$file")
-    if ! allowed "$from" "$target" "$header"; then
-      echo "layering: $file includes $header ($from may not use $target)"
-      failures=$((failures + 1))
-    fi
-  done < <(grep -rnE '^#include "' "$folder" --include=*.h --include=*.cc || true)
-done
+while IFS= read -r match; do
+  file=${match%%:*}
+  [[ "$file" == door/main.cc ]] && continue  # the door program itself sits on top of every folder
+  header=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"$match")
+  case "$header" in common/* | door/* | sysop/*) ;; *) continue ;; esac
+  target=$(folder_of "$header")
+  from=$(folder_of "$file")
+  if ! allowed "$from" "$target" "$header"; then
+    echo "layering: $file includes $header ($from may not use $target)"
+    failures=$((failures + 1))
+  fi
+done < <(grep -rnE '^#include "' common door sysop --include=*.h --include=*.cc || true)
 
 # Folders without a table entry have no place in the layering yet.
-for dir in common/* door/*; do
-  [[ -d "$dir" && -z "${uses[$dir]+x}" ]] && { echo "layering: $dir has no place in scripts/check-layering.sh"; failures=$((failures + 1)); }
+for dir in common/* door/* door/features/*; do
+  key=$dir
+  [[ "$dir" == door/features/* ]] && key='door/features/*'
+  [[ -d "$dir" && -z "${uses[$key]+x}" ]] && { echo "layering: $dir has no place in scripts/check-layering.sh"; failures=$((failures + 1)); }
 done
 for dir in sysop/*; do
   [[ -d "$dir" && -z "${sysop_uses[$dir]+x}" ]] && { echo "layering: $dir has no place in scripts/check-layering.sh"; failures=$((failures + 1)); }
@@ -101,7 +107,7 @@ done
 
 while IFS= read -r line; do
   file=${line%%:*}
-  args=$(sed -E 's/.*minutary_library\(([^)]*)\).*/\1/' <<<"$line")
+  args=$(sed -E 's/.*minutary_(library|feature)\(([^)]*)\).*/\2/' <<<"$line")
   read -r -a words <<<"$args"
   from=${words[1]}
   for dep in "${words[@]:2}"; do
@@ -112,7 +118,7 @@ while IFS= read -r line; do
       failures=$((failures + 1))
     fi
   done
-done < <(grep -rnE 'minutary_library\(' common door sysop --include=CMakeLists.txt | sed -E 's/^([^:]+):[0-9]+:/\1:/')
+done < <(grep -rnE 'minutary_(library|feature)\(' common door sysop --include=CMakeLists.txt | sed -E 's/^([^:]+):[0-9]+:/\1:/')
 
 if ((failures > 0)); then
   echo "layering: $failures problem(s)"

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "common/data/record_file.h"
+#include "common/data/trivia_record.h"
 #include "common/errors/failure.h"
 #include "common/files/dos_files.h"
 #include "door/config/profile_text.h"
 #include "door/config/security_profile.h"
 #include "door/config/text_format_error.h"
-#include "door/config/trivia_record.h"
-#include "door/config/trivia_text.h"
-#include "door/config/user_trivia.h"
+#include "door/features/gamble_house/trivia/trivia_text.h"
+#include "door/features/gamble_house/trivia/user_trivia.h"
 
 namespace minutary {
 namespace {

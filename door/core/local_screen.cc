@@ -9,8 +9,8 @@
 #include "door/core/status_rows.h"
 #include "door/core/sysop_chat.h"
 #include "door/core/visit.h"
+#include "door/terminal/minutes_left.h"
 #include "door/terminal/output.h"
-#include "door/terminal/time_left.h"
 
 namespace minutary {
 namespace {

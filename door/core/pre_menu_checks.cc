@@ -7,8 +7,8 @@
 #include "door/config/config_lines.h"
 #include "door/core/return_to_bbs.h"
 #include "door/terminal/input.h"
+#include "door/terminal/minutes_left.h"
 #include "door/terminal/output.h"
-#include "door/terminal/time_left.h"
 
 namespace minutary {
 

@@ -6,7 +6,7 @@
 
 #include "common/console/console.h"
 #include "door/config/config_lines.h"
-#include "door/terminal/time_left.h"
+#include "door/terminal/minutes_left.h"
 
 namespace minutary {
 namespace {

@@ -5,7 +5,7 @@
 #include "common/console/console.h"
 #include "door/terminal/caller_line.h"
 #include "door/terminal/key_reading.h"
-#include "door/terminal/time_left.h"
+#include "door/terminal/minutes_left.h"
 
 namespace minutary {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "common/console/console.h"
-#include "common/dates/time_left.h"
+#include "common/dates/visit_end.h"
 
 namespace minutary {
 

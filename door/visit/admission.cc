@@ -13,11 +13,11 @@
 #include "door/core/program_end.h"
 #include "door/core/return_to_bbs.h"
 #include "door/core/visit_log.h"
-#include "door/features/entry_prizes.h"
+#include "door/features/entry_prizes/entry_prizes.h"
 #include "door/terminal/input.h"
+#include "door/terminal/minutes_left.h"
 #include "door/terminal/output.h"
 #include "door/terminal/print_helpers.h"
-#include "door/terminal/time_left.h"
 #include "door/visit/welcome_screen.h"
 
 namespace minutary {

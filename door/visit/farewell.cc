@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "common/text/numbers.h"
+#include "door/terminal/minutes_left.h"
 #include "door/terminal/output.h"
 #include "door/terminal/print_helpers.h"
-#include "door/terminal/time_left.h"
 
 namespace minutary {
 namespace {

@@ -15,10 +15,10 @@
 #include "door/core/program_end.h"
 #include "door/core/return_to_bbs.h"
 #include "door/core/visit_log.h"
-#include "door/features/bulletin.h"
+#include "door/features/bulletin/bulletin.h"
+#include "door/terminal/minutes_left.h"
 #include "door/terminal/output.h"
 #include "door/terminal/print_helpers.h"
-#include "door/terminal/time_left.h"
 #include "door/visit/farewell.h"
 #include "door/visit/host_drop.h"
 

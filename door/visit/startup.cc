@@ -5,7 +5,7 @@
 
 #include "common/console/console.h"
 #include "common/dates/julian.h"
-#include "common/dates/time_left.h"
+#include "common/dates/visit_end.h"
 #include "common/errors/failure.h"
 #include "common/serial/line.h"
 #include "common/text/cp437_glyphs.h"

@@ -18,9 +18,9 @@
 #include "door/core/help_sections.h"
 #include "door/core/keyboard_signals.h"
 #include "door/terminal/input.h"
+#include "door/terminal/minutes_left.h"
 #include "door/terminal/output.h"
 #include "door/terminal/print_helpers.h"
-#include "door/terminal/time_left.h"
 
 namespace minutary {
 namespace {

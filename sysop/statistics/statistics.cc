@@ -6,10 +6,10 @@
 
 #include "common/data/master_item.h"
 #include "common/data/record_file.h"
+#include "common/data/trivia_record.h"
 #include "common/files/dos_files.h"
 #include "common/text/numbers.h"
 #include "common/text/text_fields.h"
-#include "door/config/trivia_record.h"
 #include "sysop/terminal/sysop_input.h"
 #include "sysop/terminal/sysop_output.h"
 #include "sysop/terminal/sysop_pieces.h"

@@ -5,7 +5,7 @@
 
 #include "common/dates/clock.h"
 #include "common/dates/julian.h"
-#include "common/dates/time_left.h"
+#include "common/dates/visit_end.h"
 #include "common/errors/failure.h"
 
 namespace minutary {

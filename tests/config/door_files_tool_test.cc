@@ -4,10 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/data/trivia_record.h"
 #include "common/files/dos_files.h"
 #include "door/config/profile_text.h"
 #include "door/config/security_profile.h"
-#include "door/config/trivia_record.h"
 #include "tests/config/config_fixture.h"
 
 namespace minutary {

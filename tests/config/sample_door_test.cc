@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <set>
 
+#include "common/data/trivia_record.h"
 #include "common/files/dos_files.h"
 #include "door/config/door_config.h"
 #include "door/config/drop_files.h"
 #include "door/config/host_drop_file.h"
 #include "door/config/security_profile.h"
-#include "door/config/trivia_record.h"
 #include "tests/config/config_fixture.h"
 
 namespace minutary {

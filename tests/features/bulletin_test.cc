@@ -1,4 +1,4 @@
-#include "door/features/bulletin.h"
+#include "door/features/bulletin/bulletin.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "common/text/cp437.h"
-#include "door/features/number_picture.h"
+#include "door/features/bulletin/number_picture.h"
 
 namespace minutary {
 namespace {

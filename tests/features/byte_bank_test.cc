@@ -1,6 +1,6 @@
 // The byte bank's screens on a scripted line: the menu in both looks, the local-mode refusal, the
 // help, and the host values loaded again while the caller's level has no limits at the host.
-#include "door/features/byte_bank.h"
+#include "door/features/byte_bank/byte_bank.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 
 #include "common/dates/julian.h"
-#include "common/dates/time_left.h"
+#include "common/dates/visit_end.h"
 #include "common/host/memory_host_files.h"
 #include "common/serial/scripted_line.h"
-#include "door/features/byte_bank_menu.h"
+#include "door/features/byte_bank/byte_bank_menu.h"
 #include "tests/support/ansi_colours.h"
 #include "tests/support/visit_harness.h"
 

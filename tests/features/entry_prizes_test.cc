@@ -1,6 +1,6 @@
 // Entry prizes and the birthday gift over a visit started and admitted as the door does it, with
 // the caller's line scripted: every wait for a key is answered with a blank, or the line drops.
-#include "door/features/entry_prizes.h"
+#include "door/features/entry_prizes/entry_prizes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include "common/dates/julian.h"
 #include "common/text/text_fields.h"
 #include "door/core/program_end.h"
-#include "door/features/prize_messages.h"
-#include "door/terminal/time_left.h"
+#include "door/features/entry_prizes/prize_messages.h"
+#include "door/terminal/minutes_left.h"
 #include "door/visit/admission.h"
 #include "door/visit/startup.h"
 #include "tests/support/visit_harness.h"

@@ -18,7 +18,7 @@
 #include "common/data/master_file.h"
 #include "common/data/user_database.h"
 #include "common/dates/julian.h"
-#include "common/dates/time_left.h"
+#include "common/dates/visit_end.h"
 #include "common/serial/line.h"
 #include "door/core/caller_record.h"
 #include "door/core/return_to_bbs.h"

@@ -1,4 +1,4 @@
-#include "door/features/scratch_n_win.h"
+#include "door/features/gamble_house/scratch_n_win/scratch_n_win.h"
 
 #include <gtest/gtest.h>
 

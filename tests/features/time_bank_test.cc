@@ -1,6 +1,6 @@
 // The Time Bank inside a visit: its menu in both looks, deposits and withdrawals with their checks,
 // rounding, receipts and log lines, and the bank help.
-#include "door/features/time_bank.h"
+#include "door/features/time_bank/time_bank.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/text/cp437.h"
-#include "door/terminal/time_left.h"
+#include "door/terminal/minutes_left.h"
 #include "tests/features/feature_visit.h"
 
 namespace minutary {

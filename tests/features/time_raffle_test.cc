@@ -1,4 +1,4 @@
-#include "door/features/time_raffle.h"
+#include "door/features/gamble_house/time_raffle/time_raffle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Time transfer inside a visit: the menu, the search, the user list and giving time.
-#include "door/features/time_transfer.h"
+#include "door/features/transfer/time_transfer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/text/cp437.h"
-#include "door/terminal/time_left.h"
+#include "door/terminal/minutes_left.h"
 #include "tests/features/feature_visit.h"
 
 namespace minutary {

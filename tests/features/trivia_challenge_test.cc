@@ -1,9 +1,9 @@
-#include "door/features/trivia_challenge.h"
+#include "door/features/gamble_house/trivia/trivia_challenge.h"
 
 #include <gtest/gtest.h>
 
-#include "door/config/trivia_record.h"
-#include "door/features/trivia_file.h"
+#include "common/data/trivia_record.h"
+#include "door/features/gamble_house/trivia/trivia_file.h"
 #include "tests/features/gamble_visit.h"
 #include "tests/support/processes.h"
 

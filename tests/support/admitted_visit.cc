@@ -3,7 +3,7 @@
 #include "common/data/master_file.h"
 #include "common/data/user_database.h"
 #include "common/dates/julian.h"
-#include "common/dates/time_left.h"
+#include "common/dates/visit_end.h"
 #include "door/config/door_config.h"
 #include "door/config/drop_files.h"
 #include "door/core/caller_record.h"

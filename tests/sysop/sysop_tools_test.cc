@@ -9,9 +9,9 @@
 
 #include "common/data/master_file.h"
 #include "common/data/prize_file.h"
+#include "common/data/trivia_record.h"
 #include "common/dates/julian.h"
 #include "common/text/text_fields.h"
-#include "door/config/trivia_record.h"
 #include "sysop/leave_sysop_program.h"
 #include "sysop/lists/clear_overrides.h"
 #include "sysop/lists/user_list.h"

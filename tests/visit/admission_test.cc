@@ -14,7 +14,7 @@
 #include "common/data/user_database.h"
 #include "door/core/program_end.h"
 #include "door/core/visit_log.h"
-#include "door/terminal/time_left.h"
+#include "door/terminal/minutes_left.h"
 #include "door/visit/startup.h"
 #include "door/visit/welcome_screen.h"
 #include "tests/support/scripted_caller.h"

@@ -14,7 +14,7 @@
 #include "common/dates/julian.h"
 #include "common/serial/line.h"
 #include "door/core/program_end.h"
-#include "door/features/bulletin.h"
+#include "door/features/bulletin/bulletin.h"
 #include "door/terminal/input.h"
 #include "door/terminal/line_event.h"
 #include "door/visit/farewell.h"
