@@ -30,6 +30,7 @@ class DescriptorLine : public Line {
   void DtrControl(int flag) final;
   WaitResult WaitForInput(int extraFd, int timeoutMs) final;
   void WatchStopDescriptor(int fd) final { stopFd_ = fd; }
+  int HangUpWatchDescriptor() const final { return inUse_ ? inFd_ : -1; }
   void SetSendWaitLimit(std::function<double()> secondsAllowed) final {
     sendWaitLimit_ = std::move(secondsAllowed);
   }

@@ -3,6 +3,7 @@
 // need answers sent back on the line below), what goes out is encoded. Waits, carrier and port calls
 // go to the line below. Telnet and the UTF-8 translation are built on it.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +32,12 @@ class FilteredLine : public Line {
   // Wakes for line input only when decoded bytes wait: a client's bytes that were all protocol keep
   // the wait going until its time-out.
   WaitResult WaitForInput(int extraFd, int timeoutMs) override;
+  bool NamesItsOwnDevice() const override { return inner_->NamesItsOwnDevice(); }
+  int HangUpWatchDescriptor() const override { return inner_->HangUpWatchDescriptor(); }
+  void WatchStopDescriptor(int fd) override { inner_->WatchStopDescriptor(fd); }
+  void SetSendWaitLimit(std::function<double()> secondsAllowed) override {
+    inner_->SetSendWaitLimit(std::move(secondsAllowed));
+  }
 
   // Decoded bytes kept unread, at most (and so bytes read from the line below in one go), so that a
   // peer that never stops sending can neither fill memory nor keep a look at the line busy.

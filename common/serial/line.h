@@ -61,6 +61,10 @@ class Line {
   // named on the command line): a remote visit opens it even when the drop file names no port.
   virtual bool NamesItsOwnDevice() const { return false; }
 
+  // The descriptor the caller's bytes arrive on while the port is in use, for a poll() that watches
+  // only for the line's hang-up while another program reads the line; -1 when there is none.
+  virtual int HangUpWatchDescriptor() const { return -1; }
+
   // Makes `fd` (a StopSignals descriptor) a hang-up: once it is readable the carrier counts as lost,
   // every wait returns kHangUp at once (port in use or not) and sends are not sent. -1: none.
   virtual void WatchStopDescriptor(int /*fd*/) {}

@@ -196,6 +196,29 @@ TEST(SocketLine, TelnetOnAnInheritedSocketFollowsAUtf8TerminalTypeAndSeesTheHang
   EXPECT_EQ(line->CarrierLost(), 1);
 }
 
+// The stop descriptor, the send limit and the descriptor to watch reach the socket through both
+// layers (telnet and UTF-8): a stop signal ends a telnet caller's visit as a hang-up too.
+TEST(SocketLine, TheLayersPassTheStopAndTheHangUpWatchDown) {
+  SocketPair pair;
+  ASSERT_GE(pair.door, 0);
+  LineChoice choice = LineChoiceFromOption("socket:" + std::to_string(pair.door));
+  choice.charset = LineCharset::kUtf8;
+  std::unique_ptr<Line> line = MakeLine(choice, [](std::string_view) { return std::nullopt; });
+  int stop[2];
+  ASSERT_EQ(pipe(stop), 0);
+  line->WatchStopDescriptor(stop[0]);
+  EXPECT_EQ(line->HangUpWatchDescriptor(), -1) << "not before the port is taken";
+  line->OpenPort(1, 0, 0, 0, 0, 0);
+  EXPECT_EQ(line->HangUpWatchDescriptor(), pair.door);
+  EXPECT_TRUE(line->NamesItsOwnDevice());
+  EXPECT_EQ(line->WaitForInput(-1, 0), WaitResult::kTimeOut);
+  ASSERT_EQ(write(stop[1], "x", 1), 1);
+  EXPECT_EQ(line->WaitForInput(-1, 5000), WaitResult::kHangUp);
+  EXPECT_EQ(line->CarrierLost(), 1);
+  close(stop[0]);
+  close(stop[1]);
+}
+
 TEST(SocketLine, ChoicesAndCharsets) {
   EXPECT_TRUE(LineChoiceFromOption("telnet").telnet);
   EXPECT_EQ(LineChoiceFromOption("TELNET").kind, LineChoice::Kind::kStdio);
