@@ -24,7 +24,7 @@ int RunProgram(std::string_view programName, ConsoleBackend backend, const LineC
   std::unique_ptr<Line> callerLine = MakeLine(line);
   callerLine->WatchStopDescriptor(stop.fd());
   SystemClock clock;
-  ProgramPieces pieces{*callerLine, *console, clock, backend, WorkingDirectory()};
+  ProgramPieces pieces{*callerLine, *console, clock, backend, WorkingDirectory(), stop.fd()};
   const ProgramEnding ending = run(pieces);
   console.reset();
   if (!ending.message.empty()) std::fprintf(stderr, "%s\n", ending.message.c_str());

@@ -23,6 +23,7 @@ struct ProgramPieces {
   Clock& clock;
   ConsoleBackend backend;
   std::string workingDirectory;
+  int stopFd = -1;  // readable once a stop signal has come (StopSignals); the line watches it too
 };
 
 // How a run ended: the exit status, and a message for standard error (empty for none).

@@ -85,8 +85,13 @@ struct Visit : Terminal {
   std::optional<MasterFile> masterFile;      // MUMASTER.DAT, open for the whole visit
   std::string logFileName;                   // the visit log's path, appended to while loggingFlag is 1
 
-  // The door's own --line and --console choice, passed on to the sysop program.
+  // The door's own line, console, charset and drop-file choice, passed on to the sysop program.
   std::vector<std::string> sysopProgramOptions;
+  // The door's own executable, beside which the sysop program is looked for; empty: not looked at.
+  std::string ownExecutable;
+  // Readable once a stop signal has come (StopSignals): watched while the sysop program runs, so that
+  // a host can end the visit then too. -1: none.
+  int stopSignalFd = -1;
   ByteBankState byteBank;  // the Byte/Download bank's host values and host files
   // The sysop's status rows and keys; start-up makes it the terminal's sysop side.
   LocalScreen localScreen{*this};

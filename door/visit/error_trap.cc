@@ -42,7 +42,8 @@ void PrintBothSides(Visit& visit, const std::string& text, void (*print)(Termina
   print(visit);
 }
 
-void AppendErrorLog(Visit& visit, const TrapReport& report, const std::string& fileName) {
+// Appends `entry` to MINUTARY.ERR, the header first when the file is new.
+void AppendErrorLog(Visit& visit, const std::string& entry) {
   std::string path = JoinPath(visit.doorDirectory, kErrorLogFileName);
   int fd = OpenDosFile(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, kErrorLogFileName);
   // Two nodes failing at once must neither both write the header nor mix their lines.
@@ -61,8 +62,7 @@ void AppendErrorLog(Visit& visit, const TrapReport& report, const std::string& f
   }
   std::string text;
   if (status.st_size == 0) text = std::string(kErrorLogHeader) + "\r\n";
-  text += ErrorLogEntry(visit.programName, report.number, report.location, visit.clock.DateText(),
-                        visit.clock.TimeText(), fileName);
+  text += entry;
   try {
     WriteAll(fd, text, kErrorLogFileName);
   } catch (...) {
@@ -70,6 +70,11 @@ void AppendErrorLog(Visit& visit, const TrapReport& report, const std::string& f
     throw;
   }
   if (close(fd) != 0 && errno != EINTR) ThrowFileFailure(errno, kErrorLogFileName);
+}
+
+void AppendErrorLog(Visit& visit, const TrapReport& report, const std::string& fileName) {
+  AppendErrorLog(visit, ErrorLogEntry(visit.programName, report.number, report.location,
+                                      visit.clock.DateText(), visit.clock.TimeText(), fileName));
 }
 
 }  // namespace
@@ -108,6 +113,18 @@ std::string ErrorLogEntry(std::string_view programName, int number, int location
   text += "Error Name: " + ErrorName(number) + "\r\n";
   text += "Last Disk File Used Before Error: " + std::string(fileName) + "\r\n";
   return text;
+}
+
+void LogFailureAndGoOn(Visit& visit, const TrapReport& report, const std::string& fileName) {
+  std::string entry = ErrorLogEntry(visit.programName, report.number, report.location, visit.clock.DateText(),
+                                    visit.clock.TimeText(), fileName);
+  if (!report.detail.empty()) entry += report.detail + "\r\n";
+  AppendErrorLog(visit, entry);
+}
+
+void LogNoteAndGoOn(Visit& visit, const std::string& note) {
+  AppendErrorLog(visit, visit.programName + ": " + note + " on " + visit.clock.DateText() + " at " +
+                            visit.clock.TimeText() + "\r\n");
 }
 
 void ErrorTrap(Visit& visit, const TrapReport& report) {

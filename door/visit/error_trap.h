@@ -40,6 +40,13 @@ std::string ErrorLogEntry(std::string_view programName, int number, int location
 std::string StandardErrorReport(std::string_view programName, const TrapReport& report,
                                 std::string_view fileName);
 
+// For a failure the visit survives (the sysop program missing): the report appended to
+// MINUTARY.ERR as the trap writes it, its detail as one more line. Throws Failure when the log
+// cannot be written.
+void LogFailureAndGoOn(Visit& visit, const TrapReport& report, const std::string& fileName);
+// One line appended to MINUTARY.ERR: the program's name, `note`, the date and time.
+void LogNoteAndGoOn(Visit& visit, const std::string& note);
+
 // Reports the failure on both sides, appends it to MINUTARY.ERR, prints the closing line, forgets
 // the caller's record and ends the program with kExitFailedRun. When the report cannot be written,
 // a plain message ends the program with kExitTrapFailed. Never returns.

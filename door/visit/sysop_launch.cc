@@ -1,37 +1,33 @@
 #include "door/visit/sysop_launch.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "common/console/console.h"
 #include "common/dates/clock.h"
-#include "common/files/dos_files.h"
+#include "common/errors/failure.h"
+#include "common/serial/line.h"
+#include "common/serial/stop_signals.h"
 #include "common/text/numbers.h"
 #include "door/core/caller_record.h"
 #include "door/core/help_sections.h"
-#include "door/core/keyboard_signals.h"
 #include "door/terminal/input.h"
+#include "door/terminal/line_event.h"
 #include "door/terminal/minutes_left.h"
 #include "door/terminal/output.h"
 #include "door/terminal/print_helpers.h"
+#include "door/visit/error_trap.h"
+#include "door/visit/sysop_process.h"
+#include "door/visit/sysop_program_search.h"
 
 namespace minutary {
 namespace {
 
-// The names the sysop program may have, in the order they are looked for.
-constexpr const char* kSysopProgramNames[] = {"MUSYSOP", "MUSYSOP.EXE"};
-
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+constexpr const char* kSysopProgramName = "MUSYSOP";
 
 // Gives the local screen to the program that runs meanwhile, and takes it back however the run ends.
 class ConsoleHandOver {
@@ -45,70 +41,39 @@ class ConsoleHandOver {
   LocalConsole& console_;
 };
 
-// Runs `program` (a file in `directory`) in `directory` with `options` and then the one argument
-// `argument`, and waits for it to end. No shell is involved, so nothing in the argument can change
-// what runs; an argument that looks like an option is preceded by "--". False when the program could
-// not be started at all.
-bool RunInDirectory(const std::string& directory, const std::string& program,
-                    const std::vector<std::string>& options, const std::string& argument) {
-  // The child reports a failed start through this pipe; a successful exec closes it unwritten.
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) return false;
-  // Everything the child needs is built before the fork: after it only exec-safe calls are made.
-  std::string name = BaseName(program);
-  std::string relative = "./" + name;
-  std::vector<std::string> arguments = options;
+std::string Joined(const std::vector<std::string>& places) {
+  std::string text;
+  for (const std::string& place : places) text += (text.empty() ? "" : ", ") + place;
+  return text;
+}
+
+// The caller and the local screen are told in one line; the error log gets the detail. A log that
+// cannot be written loses only the detail: the visit goes on.
+void ReportTrouble(Visit& visit, const char* message, const std::function<void()>& log) {
+  PrintColouredLine(visit, message, PrintWhite);
+  try {
+    log();
+  } catch (const Failure&) {
+  }
+  PressAnyKey(visit);
+}
+
+// The arguments: the door's own choices, then the one argument (after "--" when it looks like an
+// option, so that a node directory is never read as one).
+std::vector<std::string> SysopArguments(const Visit& visit) {
+  std::vector<std::string> arguments = visit.sysopProgramOptions;
+  const std::string argument = SysopProgramArgument(visit);
   if (argument.starts_with("-")) arguments.push_back("--");
   arguments.push_back(argument);
-  std::vector<char*> argv = {name.data()};
-  for (std::string& text : arguments) argv.push_back(text.data());
-  argv.push_back(nullptr);
-  const char* place = directory.empty() ? "." : directory.c_str();
+  return arguments;
+}
 
-  const KeyboardSignalsIgnored interrupts;
-  const pid_t child = fork();
-  if (child < 0) {
-    close(report[0]);
-    close(report[1]);
-    return false;
-  }
-  if (child == 0) {
-    close(report[0]);
-    interrupts.Restore();
-    int err = 0;
-    if (chdir(place) != 0) {
-      err = errno;
-    } else {
-      execv(relative.c_str(), argv.data());
-      err = errno;
-    }
-    ssize_t written = write(report[1], &err, sizeof err);
-    (void)written;
-    _exit(127);
-  }
-
-  close(report[1]);
-  int err = 0;
-  ssize_t n;
-  do {
-    n = read(report[0], &err, sizeof err);
-  } while (n < 0 && errno == EINTR);
-  close(report[0]);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return n == 0;
+std::string EndDescription(const SysopProcessResult& run) {
+  if (run.exited) return "ended with exit status " + std::to_string(run.exitCode);
+  return "was ended by signal " + std::to_string(run.signal) + " (" + strsignal(run.signal) + ")";
 }
 
 }  // namespace
-
-std::optional<std::string> FindSysopProgram(std::string_view directory) {
-  for (const char* name : kSysopProgramNames) {
-    const std::string path = ResolveDosPath(JoinPath(directory, name));
-    if (DosFileExists(path)) return path;
-  }
-  return std::nullopt;
-}
 
 std::string SysopProgramArgument(const Visit& visit) {
   const std::string place = visit.IsLocalVisit() ? std::string(kLocalVisitMode) : visit.nodeDirectory;
@@ -127,10 +92,18 @@ int16_t HandBackMinutes(int32_t handedOver, int32_t returned) {
 void StartSysopProgram(Visit& visit) {
   PrintColouredLine(visit, kOneMomentPlease, PrintWhite);
   if (!visit.userDatabase) throw std::logic_error("the sysop program started without the caller's record");
-  const std::optional<std::string> program = FindSysopProgram(visit.doorDirectory);
-  if (!program) {
-    PrintColouredLine(visit, kSysopProgramMissing, PrintWhite);
-    PressAnyKey(visit);
+  const SysopProgramSearch search =
+      SearchSysopProgram(visit.doorDirectory, visit.ownExecutable, visit.environment("PATH"));
+  if (!search.path) {
+    ReportTrouble(visit, kSysopProgramMissing, [&] {
+      LogFailureAndGoOn(
+          visit,
+          TrapReport{.number = kErrorFileNotFound,
+                     .fileName = kSysopProgramName,
+                     .detail = std::string(kSysopProgramName) +
+                               " (or musysop, MUSYSOP.EXE) was looked for in " + Joined(search.places)},
+          kSysopProgramName);
+    });
     return;
   }
 
@@ -140,21 +113,38 @@ void StartSysopProgram(Visit& visit) {
   visit.userRecord.handOverEndMoment = handedOver;
   SaveCallerRecord(visit);
 
-  bool started;
+  SysopProcessResult run;
   {
     ConsoleHandOver handOver(visit.console);
-    started =
-        RunInDirectory(visit.doorDirectory, *program, visit.sysopProgramOptions, SysopProgramArgument(visit));
+    run = RunSysopProcess(SysopProcessRequest{.directory = visit.doorDirectory,
+                                              .program = *search.path,
+                                              .arguments = SysopArguments(visit),
+                                              .stopFd = visit.stopSignalFd,
+                                              .hangUpFd = visit.line.HangUpWatchDescriptor()});
   }
-  if (!started) {
-    PrintColouredLine(visit, kSysopProgramFailed, PrintWhite);
-    PressAnyKey(visit);
+  if (run.outcome == SysopProcessResult::Outcome::kNotStarted) {
+    ReportTrouble(visit, kSysopProgramFailed, [&] {
+      LogFailureAndGoOn(
+          visit,
+          TrapReport{.number = ErrorNumberFromErrno(run.startError),
+                     .fileName = *search.path,
+                     .detail = *search.path + " could not be started: " + std::strerror(run.startError)},
+          *search.path);
+    });
     return;
   }
 
-  // The sysop program may have changed any field of the record.
+  // The sysop program may have changed any field of the record, and hands the time back even when
+  // it was told to end.
   ReloadCallerRecord(visit);
   AdjustTimeLeft(visit, HandBackMinutes(handedOver, visit.userRecord.handOverEndMoment));
+  if (run.outcome == SysopProcessResult::Outcome::kStopped || StopRequested(visit.stopSignalFd))
+    throw LineEvent(LineEventReason::kCarrierLost);
+  if (!run.exited || run.exitCode != 0) {
+    ReportTrouble(visit, kSysopProgramEndedBadly, [&] {
+      LogNoteAndGoOn(visit, "the sysop program " + *search.path + " " + EndDescription(run));
+    });
+  }
 }
 
 }  // namespace minutary

@@ -15,6 +15,7 @@
 #include "door/visit/leaving.h"
 #include "door/visit/line_event_handler.h"
 #include "door/visit/startup.h"
+#include "door/visit/sysop_program_search.h"
 
 namespace minutary {
 
@@ -68,6 +69,8 @@ int RunDoor(const DoorOptions& options) {
                 options.commandTail, ProcessEnvironment());
     visit.hasLocalConsole = backend != ConsoleBackend::kNone;
     visit.sysopProgramOptions = SysopProgramOptions(options, backend);
+    visit.ownExecutable = OwnExecutablePath();
+    visit.stopSignalFd = pieces.stopFd;
     visit.hostDrop.requested = options.dropFile;
     visit.hostDrop.reportTimeLeft = !StderrIsCallersLine(lineChoice);
     const int status = RunVisit(visit);

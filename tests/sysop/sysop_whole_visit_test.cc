@@ -113,6 +113,52 @@ TEST(SysopWholeVisit, AStopSignalInsideEndsBothProgramsAndHandsTheTimeBack) {
   EXPECT_EQ(ReadCaller(door).lastOnDate, kVisitDay);
 }
 
+// The sysop program the door started: its only child.
+pid_t ChildOf(pid_t parent) {
+  std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
+  pid_t child = -1;
+  children >> child;
+  return child;
+}
+
+// A stop signal to the door alone, or to the node's whole process group, while the sysop program
+// waits for a key: the door ends the sysop program, which hands the time it gave back, and then the
+// visit as a hang-up, with status 0.
+TEST(SysopWholeVisit, AStopSignalToTheDoorOrItsGroupEndsBoth) {
+  struct Case {
+    const char* what;
+    int signal;
+    bool group;
+  };
+  const Case cases[] = {
+      {"SIGTERM to the door", SIGTERM, false},
+      {"SIGQUIT to the door", SIGQUIT, false},
+      {"SIGINT to the group", SIGINT, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DoorFixture door;
+    InstallSysopProgram(door);
+    AddSysopCaller(door);
+    ScriptedCaller caller(door, RunAt("14:03:22"));
+    ASSERT_TRUE(ReachMainMenu(caller)) << caller.Received() << caller.Stderr();
+    caller.Send("S");
+    ASSERT_TRUE(caller.WaitFor(" Your Selection >> ")) << caller.SinceCursor();
+    caller.Send("3");
+    ASSERT_TRUE(caller.WaitFor("???? >>> ")) << caller.SinceCursor();
+    caller.Send("100\r");
+    ASSERT_TRUE(caller.WaitFor(" Your Selection >> ")) << caller.SinceCursor();
+    const pid_t sysop = ChildOf(caller.process().pid());
+    ASSERT_GT(sysop, 0);
+    const pid_t target = c.group ? -caller.process().pid() : caller.process().pid();
+    ASSERT_EQ(kill(target, c.signal), 0);
+    ExpectCleanEnd(caller.WaitForExit(), door, caller.Stderr());
+    EXPECT_NE(kill(sysop, 0), 0) << "the sysop program has ended too";
+    EXPECT_EQ(door.ReadLines("WCWORK/NODE1/USERINFO.DAT").at(7), "100");
+    EXPECT_EQ(ReadCaller(door).lastOnDate, kVisitDay);
+  }
+}
+
 TEST(SysopWholeVisit, CarrierLossInsideEndsBothProgramsWithTheRecordSaved) {
   DoorFixture door;
   InstallSysopProgram(door);

@@ -19,6 +19,7 @@
 #include "common/dates/visit_end.h"
 #include "common/errors/failure.h"
 #include "common/serial/scripted_line.h"
+#include "common/serial/stop_signals.h"
 #include "door/config/config_lines.h"
 #include "door/core/caller_record.h"
 #include "door/core/goodbye.h"
@@ -662,17 +663,51 @@ TEST_F(MainMenuTest, SysopProgramHandsTheCallersTimeBack) {
   }
 }
 
-TEST_F(MainMenuTest, InterruptKeysDuringTheSysopProgramAreNotTheDoors) {
-  // The sysop presses Ctrl-C and Ctrl-\ in the sysop program: the terminal signals the door as well.
-  WriteFile("MUSYSOP", "#!/bin/sh\nkill -INT $PPID\nkill -QUIT $PPID\necho done > musysop.args\n");
-  chmod((dir.path() + "/MUSYSOP").c_str(), 0755);
-  struct sigaction before {};
-  sigaction(SIGINT, nullptr, &before);
-  StartSysopProgram(visit);
-  EXPECT_EQ(ReadFile("musysop.args"), "done\n");
-  struct sigaction after {};
-  sigaction(SIGINT, nullptr, &after);
-  EXPECT_EQ(after.sa_handler, before.sa_handler) << "the door's own handling comes back";
+// A stop signal to the door while the sysop program runs (a host ending the node, Ctrl-C at the
+// keyboard) ends the sysop program as a hang-up does, so that it hands the time back, and then the
+// visit as a hang-up. One that does not end when told is killed, and the time stays as handed over.
+TEST_F(MainMenuTest, StopSignalDuringTheSysopProgramEndsItThenTheVisit) {
+  const std::string handBack =
+      std::string(kFakeSysopProgram).substr(std::string(kFakeSysopProgram).find('\n') + 1);
+  struct Case {
+    const char* what;
+    int signal;
+    bool endsWhenTold;
+    int minutesLeft;  // afterwards, from 60
+  };
+  const Case cases[] = {
+      {"SIGTERM", SIGTERM, true, 65},
+      {"SIGINT", SIGINT, true, 65},
+      {"SIGQUIT", SIGQUIT, true, 65},
+      {"deaf to SIGTERM", SIGTERM, false, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StopSignals stop;
+    visit.stopSignalFd = stop.fd();
+    WriteFile("delta", "300");
+    std::filesystem::remove(dir.path() + "/ended");
+    // Told to end, it writes the time back as the real one does; `sleep & wait` lets the trap run
+    // at once, and the sleep holds none of the test's descriptors.
+    const std::string told = c.endsWhenTold
+                                 ? "trap 'echo told > ended; kill $!; hand_back \"$1\"; exit 0' TERM\n"
+                                 : "trap 'echo told > ended' TERM\n";
+    WriteFile("MUSYSOP", "#!/bin/sh\nhand_back() {\n" + handBack + "}\n" + told + "kill -" +
+                             std::to_string(c.signal) +
+                             " $PPID\nwhile :; do sleep 30 >/dev/null 2>&1 & wait; done\n");
+    chmod((dir.path() + "/MUSYSOP").c_str(), 0755);
+    SetSecondsLeft(3600);
+    bool hungUp = false;
+    try {
+      StartSysopProgram(visit);
+    } catch (const LineEvent& event) {
+      hungUp = event.reason() == LineEventReason::kCarrierLost;
+    }
+    EXPECT_TRUE(hungUp) << "the visit ends as a hang-up";
+    EXPECT_EQ(ReadFile("ended"), "told\n");
+    EXPECT_EQ(MinutesLeft(visit), std::to_string(c.minutesLeft));
+    visit.stopSignalFd = -1;
+  }
 }
 
 TEST_F(MainMenuTest, SysopProgramKeepsWhatOthersWroteMeanwhile) {
@@ -688,29 +723,55 @@ TEST_F(MainMenuTest, SysopProgramKeepsWhatOthersWroteMeanwhile) {
   EXPECT_EQ(CallerRecord().graphicMenus, 'N');
 }
 
-TEST_F(MainMenuTest, SysopProgramThatCannotRunLeavesTheVisitAsItWas) {
+// Never a silent redraw: a sysop program that is missing, cannot start or fails at its start is
+// one line for the caller and the local screen, the detail in MINUTARY.ERR.
+TEST_F(MainMenuTest, SysopProgramThatCannotRunIsAMessageAndALogEntry) {
   struct Case {
     const char* what;
     std::function<void()> setUp;
     const char* message;
+    std::vector<std::string> logged;  // parts of MINUTARY.ERR, in order
   };
   const Case cases[] = {
-      {"missing", [] {}, "The sysop program MUSYSOP was not found.\r\n"},
-      {"not executable", [this] { WriteFile("MUSYSOP", kFakeSysopProgram); },
-       "The sysop program MUSYSOP could not be started.\r\n"},
+      {"missing",
+       [] {},
+       "The sysop program MUSYSOP was not found.",
+       {"ERROR 53 ", "Last Disk File Used Before Error: MUSYSOP\r\n",
+        "was looked for in " + dir.path() + "\r\n"}},
+      {"not executable",
+       [this] { WriteFile("MUSYSOP", kFakeSysopProgram); },
+       "The sysop program MUSYSOP could not be started.",
+       {"ERROR 70 ", dir.path() + "/MUSYSOP could not be started: Permission denied\r\n"}},
+      {"failing at its start",
+       [this] {
+         WriteFile("MUSYSOP", "#!/bin/sh\necho ran > musysop.args\nexit 1\n");
+         chmod((dir.path() + "/MUSYSOP").c_str(), 0755);
+       },
+       "The sysop program MUSYSOP failed; see MINUTARY.ERR.",
+       {"Minutary: the sysop program " + dir.path() + "/MUSYSOP ended with exit status 1 on 12-20-1991 at "}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    for (const char* name : {"MUSYSOP", "MINUTARY.ERR", "musysop.args"})
+      std::filesystem::remove(dir.path() + "/" + name);
     c.setUp();
     line.TakeOutput();
+    console.ClearScreen();
     line.FeedLater(" ");
     const UserRecord before = CallerRecord();
     StartSysopProgram(visit);
-    EXPECT_EQ(line.TakeOutput(),
-              std::string("One Moment Please....\r\n") + c.message + "Press [Any Key] to continue...\r\n");
+    EXPECT_EQ(line.TakeOutput(), std::string("One Moment Please....\r\n") + c.message +
+                                     "\r\nPress [Any Key] to continue...\r\n");
+    EXPECT_NE(console.ScreenText().find(c.message), std::string::npos) << console.ScreenText();
     EXPECT_EQ(MinutesLeft(visit), "60");
     EXPECT_EQ(CallerRecord().bankBalance, before.bankBalance);
-    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/musysop.args"));
+    const std::string log = ReadFile("MINUTARY.ERR");
+    size_t at = 0;
+    for (const std::string& part : c.logged) {
+      at = log.find(part, at);
+      EXPECT_NE(at, std::string::npos) << part << "\nin\n" << log;
+      if (at == std::string::npos) break;
+    }
   }
 }
 
