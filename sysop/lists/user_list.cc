@@ -5,6 +5,7 @@
 #include "common/text/text_fields.h"
 #include "sysop/lists/list_paging.h"
 #include "sysop/prizes/prize_records.h"
+#include "sysop/prizes/prize_row.h"
 #include "sysop/sysop_texts.h"
 #include "sysop/terminal/sysop_input.h"
 #include "sysop/terminal/sysop_output.h"
@@ -90,23 +91,7 @@ void ListUsersWithPrizes(SysopSession& s) {
                                   : seen;
     if (prize.kind <= 0) return true;
     SysopPrintPiece(s, kInWhite, prize.prizeUser.substr(0, 20));
-    SysopPrintPiece(s, kInGreen, " Amount:");
-    SysopPrintPiece(s, kInWhite, FieldNumberText(prize.amount, 5));
-    if (IsDailyPrize(prize.kind)) {
-      SysopPrintPiece(s, kInGreen, "from ");
-      SysopPrintPiece(s, kInWhite, DayNumberToDate(prize.firstDay));
-      SysopPrintPiece(s, kInGreen, " to ");
-      SysopPrintPiece(s, kInWhite, DayNumberToDate(prize.lastDay));
-    } else if (IsOneTimePrize(prize.kind)) {
-      SysopPrintPiece(s, kInWhite, "One Time Prize");
-    }
-    if (prize.kind == kPrizeContestOneTime || prize.kind == kPrizeContestDaily) {
-      SysopPrintPiece(s, kInWhite, " *");
-      SysopPrintPiece(s, kInGreen, "Poster(");
-      SysopPrintPiece(s, kInWhite, std::to_string(prize.contestPlace));
-      SysopPrintPiece(s, kInGreen, ")");
-    }
-    SysopPrintLine(s);
+    SysopPrintPrizeRow(s, prize, " Amount:", 5);
     return pager.LineListed(s);
   });
 }

@@ -8,6 +8,7 @@
 #include "common/text/numbers.h"
 #include "common/text/text_fields.h"
 #include "sysop/prizes/prize_records.h"
+#include "sysop/prizes/prize_row.h"
 #include "sysop/sysop_texts.h"
 #include "sysop/terminal/sysop_input.h"
 #include "sysop/terminal/sysop_output.h"
@@ -135,23 +136,7 @@ void ListAndDeletePrizes(SysopSession& s, const UserRecord& user) {
     const int64_t counter = static_cast<int64_t>(listed.size());
     SysopPrintPiece(s, kInGreen, "(");
     SysopPrintPiece(s, kInWhite, std::to_string(counter));
-    SysopPrintPiece(s, kInGreen, ") Amount:");
-    SysopPrintPiece(s, kInWhite, FieldNumberText(prize.amount, 6));
-    if (IsDailyPrize(prize.kind)) {
-      SysopPrintPiece(s, kInGreen, "from ");
-      SysopPrintPiece(s, kInWhite, DayNumberToDate(prize.firstDay));
-      SysopPrintPiece(s, kInGreen, " to ");
-      SysopPrintPiece(s, kInWhite, DayNumberToDate(prize.lastDay));
-    } else if (IsOneTimePrize(prize.kind)) {
-      SysopPrintPiece(s, kInWhite, "One Time Prize");
-    }
-    if (prize.kind == kPrizeContestOneTime || prize.kind == kPrizeContestDaily) {
-      SysopPrintPiece(s, kInWhite, " *");
-      SysopPrintPiece(s, kInGreen, "Poster(");
-      SysopPrintPiece(s, kInWhite, std::to_string(prize.contestPlace));
-      SysopPrintPiece(s, kInGreen, ")");
-    }
-    SysopPrintLine(s);
+    SysopPrintPrizeRow(s, prize, ") Amount:", 6);
     return true;
   });
 
