@@ -22,11 +22,11 @@ std::string LocalText(const std::string& text) {
   return local;
 }
 
-void PrintInColour(SysopSession& s, int foreground, SysopColour colour) {
-  s.console.SetColour(foreground, kBlack);
-  s.console.Write(LocalText(s.messageLine));
-  if (!s.localModeFlag) SysopSend(s, s.ColourCode(colour) + s.messageLine);
+// Prints the message line as one piece and empties it.
+void PrintMessageLine(SysopSession& s, std::optional<SysopColour> colour, bool endsLine) {
+  const SysopPiece piece{colour, std::move(s.messageLine)};
   s.messageLine.clear();
+  SysopPrintOut(s, std::span<const SysopPiece>(&piece, 1), endsLine);
 }
 
 void WriteStatus(SysopSession& s, int row, int column, const std::string& text) {
@@ -35,17 +35,34 @@ void WriteStatus(SysopSession& s, int row, int column, const std::string& text) 
 
 }  // namespace
 
+void SysopPrintOut(SysopSession& s, std::span<const SysopPiece> pieces, bool endsLine) {
+  std::string remote;
+  if (endsLine) {
+    remote = std::move(s.remotePrefix);
+    s.remotePrefix.clear();
+  }
+  for (const SysopPiece& piece : pieces) {
+    if (piece.colour) s.console.SetColour(SysopForeground(*piece.colour), kBlack);
+    if (piece.text.find('\f') == std::string::npos) {
+      s.console.Write(piece.text);
+    } else {
+      s.console.Write(LocalText(piece.text));
+    }
+    if (piece.colour) remote += s.ColourCode(*piece.colour);
+    remote += piece.text;
+  }
+  if (endsLine) {
+    if (!s.noNewlineFlag) {
+      s.console.EndLine();
+      remote += "\r\n";
+    }
+    s.noNewlineFlag = false;
+  }
+  if (!s.localModeFlag) SysopSend(s, remote);
+}
+
 void SysopPrintLine(SysopSession& s) {
-  std::string remote = s.remotePrefix + s.messageLine;
-  if (!s.noNewlineFlag) remote += "\r\n";
-  s.remotePrefix.clear();
-  const std::string local = LocalText(s.messageLine);
-  s.messageLine.clear();
-  const bool endLine = !s.noNewlineFlag;
-  s.noNewlineFlag = false;
-  s.console.Write(local);
-  if (endLine) s.console.EndLine();
-  SysopSend(s, remote);
+  PrintMessageLine(s, std::nullopt, true);
 }
 
 void SysopSend(SysopSession& s, std::string_view bytes) {
@@ -71,19 +88,19 @@ int SysopForeground(SysopColour colour) {
 }
 
 void SysopPrintBlue(SysopSession& s) {
-  PrintInColour(s, kLightBlue, SysopColour::kBlue);
+  PrintMessageLine(s, SysopColour::kBlue, false);
 }
 void SysopPrintGreen(SysopSession& s) {
-  PrintInColour(s, kLightGreen, SysopColour::kGreen);
+  PrintMessageLine(s, SysopColour::kGreen, false);
 }
 void SysopPrintRed(SysopSession& s) {
-  PrintInColour(s, kLightRed, SysopColour::kRed);
+  PrintMessageLine(s, SysopColour::kRed, false);
 }
 void SysopPrintYellow(SysopSession& s) {
-  PrintInColour(s, kYellow, SysopColour::kYellow);
+  PrintMessageLine(s, SysopColour::kYellow, false);
 }
 void SysopPrintWhite(SysopSession& s) {
-  PrintInColour(s, kBrightWhite, SysopColour::kWhite);
+  PrintMessageLine(s, SysopColour::kWhite, false);
 }
 
 void SysopNewScreen(SysopSession& s) {

@@ -2,9 +2,30 @@
 // Output of the sysop program to the caller's line and the local screen at once. Each operation
 // prints and empties the session's message line. Unlike the door's output, no keys are watched
 // while text goes out and the caller cannot stop it.
+//
+// Every printer here and in sysop_pieces.h goes through SysopPrintOut, so that all text is treated
+// alike: a form feed never reaches the local screen (it is cleared apart for the one that clears the
+// caller's, and the byte would show there as a glyph), and nothing reaches the caller's line in a
+// local run.
+#include <optional>
+#include <span>
+#include <string>
+
 #include "sysop/sysop_session.h"
 
 namespace minutary {
+
+// A text for both sides, in a colour (the local colour and the caller's colour code are set first)
+// or without one (the colours stay as they are).
+struct SysopPiece {
+  std::optional<SysopColour> colour;
+  std::string text;
+};
+
+// Writes the pieces on the local screen and, unless the run is local, sends them to the caller, each
+// coloured one after its colour code. With `endsLine` the remote prefix goes out ahead of them and
+// is emptied, and the line is ended on both sides unless noNewlineFlag, which is then cleared.
+void SysopPrintOut(SysopSession& s, std::span<const SysopPiece> pieces, bool endsLine);
 
 // Sends the remote prefix and the message line to the caller and the message line to the local
 // screen, ending the line on both unless noNewlineFlag; empties both texts and clears the flag.

@@ -1,17 +1,13 @@
 #pragma once
-// The pieces the sysop program's screens are drawn from: a text in one colour, and a line of
-// coloured texts ended on both sides.
+// What the sysop program's screens are drawn from: a text in one colour, and a line of coloured
+// texts (SysopPiece, sysop_output.h) ended on both sides.
 #include <initializer_list>
 #include <string>
 
 #include "sysop/sysop_session.h"
+#include "sysop/terminal/sysop_output.h"
 
 namespace minutary {
-
-struct SysopPiece {
-  SysopColour colour;
-  std::string text;
-};
 
 // `text` in `colour` on both sides, as the colour printers write it; the line is not ended.
 void SysopPrintPiece(SysopSession& s, SysopColour colour, std::string text);

@@ -7,6 +7,7 @@
 #include "sysop/terminal/sysop_events.h"
 #include "sysop/terminal/sysop_input.h"
 #include "sysop/terminal/sysop_output.h"
+#include "sysop/terminal/sysop_pieces.h"
 #include "sysop/terminal/sysop_time.h"
 #include "tests/sysop/sysop_harness.h"
 
@@ -55,6 +56,50 @@ TEST_F(SysopTerminalTest, ColourPrintersSendTheCodeOnlyToARemoteCaller) {
   SysopPrintRed(s);
   EXPECT_EQ(h.TakeSent(), "") << "a local run sends no colours and no text from the printers";
   EXPECT_EQ(s.messageLine, "");
+}
+
+// The screens print through several printers; a form feed in any of them clears the caller's screen
+// and never shows as a glyph on the local one, and a local run sends none of them down the line.
+TEST_F(SysopTerminalTest, EveryPrinterTreatsAFormFeedAndALocalRunAlike) {
+  struct Case {
+    const char* printer;
+    void (*print)(SysopSession&);
+    std::string sent;
+  };
+  const Case cases[] = {
+      {"line",
+       [](SysopSession& t) {
+         t.messageLine = "\fA";
+         SysopPrintLine(t);
+       },
+       "\fA\r\n"},
+      {"white",
+       [](SysopSession& t) {
+         t.messageLine = "\fA";
+         SysopPrintWhite(t);
+       },
+       "\x1b[1;37;40m\fA"},
+      {"piece", [](SysopSession& t) { SysopPrintPiece(t, SysopColour::kRed, "\fA"); }, "\x1b[1;31;40m\fA"},
+      {"pieces",
+       [](SysopSession& t) {
+         SysopPrintPieces(t, {{SysopColour::kGreen, "\fA"}, {SysopColour::kWhite, "\f"}});
+       },
+       "\x1b[1;32;40m\fA\x1b[1;37;40m\f\r\n"},
+      {"coloured line", [](SysopSession& t) { SysopPrintColouredLine(t, SysopColour::kYellow, "\fA"); },
+       "\x1b[1;33;40m\fA\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printer);
+    s.localModeFlag = false;
+    h.console.ClearScreen();
+    c.print(s);
+    EXPECT_EQ(h.TakeSent(), c.sent);
+    EXPECT_EQ(h.console.RowText(1), "A");
+    s.localModeFlag = true;
+    c.print(s);
+    EXPECT_EQ(h.TakeSent(), "") << "a local run";
+    EXPECT_EQ(s.messageLine, "");
+  }
 }
 
 TEST_F(SysopTerminalTest, NewScreenClearsBothSidesAndDrawsTheStatusRows) {
