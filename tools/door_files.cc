@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -18,6 +17,7 @@
 #include "door/config/text_format_error.h"
 #include "door/features/gamble_house/trivia/trivia_text.h"
 #include "door/features/gamble_house/trivia/user_trivia.h"
+#include "tools/support/tool_main.h"
 
 namespace minutary {
 namespace {
@@ -30,11 +30,6 @@ constexpr const char* kUsage =
     "       door-files list-trivia TRIVIA.DAT             list TRIVIA.DAT with its counters\n"
     "       door-files import-usertriv USERTRIV.DAT TRIVIA.DAT\n"
     "                                                     add the callers' questions that fit\n";
-
-void WriteOut(std::string_view text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
-    throw Failure(ErrorNumberFromErrno(errno), "standard output");
-}
 
 int MakeProfiles(const std::string& source, const std::string& output) {
   std::vector<SecurityProfile> profiles = ParseProfileText(ReadTextLines(source, source));
@@ -126,35 +121,19 @@ int ImportUserTrivia(const std::string& source, const std::string& output) {
   return 0;
 }
 
-int Run(const std::vector<std::string>& args) {
-  if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h")) {
-    WriteOut(kUsage);
-    return 0;
-  }
-  if (args.size() == 4 && args[1] == "profiles") return MakeProfiles(args[2], args[3]);
-  if (args.size() == 3 && args[1] == "dump-profiles") return DumpProfiles(args[2]);
-  if (args.size() == 4 && args[1] == "trivia") return MakeTrivia(args[2], args[3]);
-  if (args.size() == 3 && args[1] == "dump-trivia") return DumpTrivia(args[2]);
-  if (args.size() == 3 && args[1] == "list-trivia") return ListTrivia(args[2]);
-  if (args.size() == 4 && args[1] == "import-usertriv") return ImportUserTrivia(args[2], args[3]);
-  std::fputs(kUsage, stderr);
-  return 2;
-}
-
 }  // namespace
 }  // namespace minutary
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv, argv + argc);
-  try {
-    return minutary::Run(args);
-  } catch (const minutary::TextFormatError& error) {
-    std::fprintf(stderr, "door-files: %s: %s\n", args[2].c_str(), error.what());
-  } catch (const minutary::Failure& failure) {
-    std::string name = minutary::ErrorName(failure.number());
-    std::fprintf(stderr, "door-files: %s (%s)\n", failure.what(), name.empty() ? "error" : name.c_str());
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "door-files: %s\n", error.what());
-  }
-  return 1;
+  using namespace minutary;
+  return RunTool<TextFormatError>(
+      "door-files", argc, argv, kUsage,
+      {
+          {"profiles", 2, [](const ToolArguments& a) { return MakeProfiles(a[2], a[3]); }},
+          {"dump-profiles", 1, [](const ToolArguments& a) { return DumpProfiles(a[2]); }},
+          {"trivia", 2, [](const ToolArguments& a) { return MakeTrivia(a[2], a[3]); }},
+          {"dump-trivia", 1, [](const ToolArguments& a) { return DumpTrivia(a[2]); }},
+          {"list-trivia", 1, [](const ToolArguments& a) { return ListTrivia(a[2]); }},
+          {"import-usertriv", 2, [](const ToolArguments& a) { return ImportUserTrivia(a[2], a[3]); }},
+      });
 }
