@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Minutary need; does nothing when all are there.
+# With --sysop, only what building and installing the programs needs (no tests, no benchmarks).
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev libvterm-dev socat faketime clang-format telnet tmux)
+# The programs, the sample door directory and the man pages.
+packages=(cmake ninja-build g++ pkg-config libncurses-dev scdoc)
+if [ "${1-}" != "--sysop" ]; then
+  # The tests, the benchmarks, the format check, and the real clients and loads the tests use.
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev socat faketime clang-format telnet
+             tmux man-db)
+fi
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
