@@ -1,4 +1,5 @@
-# cmake --install: the programs under bin/, the sample door directory and the docs under share/.
+# cmake --install: the programs under bin/, the sample door directory, the docs and the example host
+# configurations under share/.
 #   cmake --install build --prefix /opt/minutary
 include(GNUInstallDirs)
 foreach(program minutary musysop door-files host-files)
@@ -10,3 +11,4 @@ install(DIRECTORY ${CMAKE_BINARY_DIR}/sample-door/ DESTINATION ${CMAKE_INSTALL_D
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 file(GLOB minutary_docs ${CMAKE_SOURCE_DIR}/docs/*.md)
 install(FILES ${minutary_docs} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/hosts/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/hosts)

@@ -6,9 +6,13 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 foreach(file bin/minutary bin/musysop bin/door-files bin/host-files share/minutary/sample-door/MINUTARY.CFG
-             share/minutary/sample-door/TIME.PRF share/minutary/sample-door/WCWORK/NODE1/DOOR.SYS
+             share/minutary/sample-door/TIME.PRF share/minutary/sample-door/TRIVIA.DAT
+             share/minutary/sample-door/profiles.txt share/minutary/sample-door/trivia.txt
+             share/minutary/sample-door/host.txt share/minutary/sample-door/WCWORK/NODE1/DOOR.SYS
              share/doc/minutary/README.md share/doc/minutary/host-drop-files.md
-             share/doc/minutary/configuration.md)
+             share/doc/minutary/configuration.md share/doc/minutary/hosts/README.md
+             share/doc/minutary/hosts/minutary-telnet.socket share/doc/minutary/hosts/minutary-telnet@.service
+             share/doc/minutary/hosts/xinetd.minutary share/doc/minutary/hosts/door32-command-lines.txt)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
@@ -17,4 +21,22 @@ execute_process(COMMAND ${PREFIX}/bin/minutary --help RESULT_VARIABLE result OUT
 if(NOT result EQUAL 0 OR NOT help MATCHES "--dropfile")
   message(FATAL_ERROR "the installed door does not run: ${result}")
 endif()
+# The installed tools make the binary files again from the installed text forms, as the README says.
+foreach(step "door-files;profiles;profiles.txt;TIME.PRF" "door-files;trivia;trivia.txt;TRIVIA.DAT")
+  list(GET step 0 tool)
+  list(GET step 1 command)
+  list(GET step 2 text)
+  list(GET step 3 binary)
+  set(sample ${PREFIX}/share/minutary/sample-door)
+  execute_process(COMMAND ${PREFIX}/bin/${tool} ${command} ${sample}/${text} ${PREFIX}/${binary}
+                  RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${tool} ${command} ${text}: ${result} ${errors}")
+  endif()
+  file(SHA256 ${sample}/${binary} installed)
+  file(SHA256 ${PREFIX}/${binary} remade)
+  if(NOT installed STREQUAL remade)
+    message(FATAL_ERROR "${binary} made again from the installed ${text} differs from the installed one")
+  endif()
+endforeach()
 file(REMOVE_RECURSE ${PREFIX})
