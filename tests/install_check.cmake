@@ -1,5 +1,5 @@
 # Installs the build into a scratch prefix and checks that what a sysop needs is there.
-# cmake -DBUILD=<build dir> -DPREFIX=<scratch prefix> -P install_check.cmake
+# cmake -DBUILD=<build dir> -DPREFIX=<scratch prefix> -DMAN_PAGES=ON|OFF -P install_check.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} RESULT_VARIABLE result OUTPUT_QUIET)
 if(NOT result EQUAL 0)
@@ -39,4 +39,31 @@ foreach(step "door-files;profiles;profiles.txt;TIME.PRF" "door-files;trivia;triv
     message(FATAL_ERROR "${binary} made again from the installed ${text} differs from the installed one")
   endif()
 endforeach()
+# Each program's man page, rendered by man itself: a page that man cannot format, or that formats
+# with warnings, fails.
+if(MAN_PAGES)
+  find_program(MAN man)
+  if(NOT MAN)
+    message(FATAL_ERROR "man is needed to check the man pages (Debian package man-db)")
+  endif()
+  foreach(program minutary musysop door-files host-files)
+    set(page ${PREFIX}/share/man/man1/${program}.1)
+    if(NOT EXISTS ${page})
+      message(FATAL_ERROR "no man page: share/man/man1/${program}.1")
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env MANWIDTH=80 ${MAN} -l ${page}
+                    RESULT_VARIABLE result OUTPUT_VARIABLE text ERROR_VARIABLE warnings)
+    if(NOT result EQUAL 0 OR NOT warnings STREQUAL "")
+      message(FATAL_ERROR "man -l ${program}.1: ${result} ${warnings}")
+    endif()
+    foreach(section NAME SYNOPSIS DESCRIPTION "SEE ALSO")
+      if(NOT text MATCHES "\n${section}\n")
+        message(FATAL_ERROR "man -l ${program}.1 shows no ${section} section:\n${text}")
+      endif()
+    endforeach()
+    if(NOT text MATCHES "${program} - ")
+      message(FATAL_ERROR "man -l ${program}.1 does not name ${program}:\n${text}")
+    endif()
+  endforeach()
+endif()
 file(REMOVE_RECURSE ${PREFIX})
