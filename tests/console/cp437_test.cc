@@ -5,9 +5,12 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace minutary {
 namespace {
+
+using std::literals::operator""sv;
 
 TEST(Cp437, KnownGlyphs) {
   struct Case {
@@ -26,6 +29,29 @@ TEST(Cp437, KnownGlyphs) {
     EXPECT_EQ(Cp437ToUtf8(std::string(1, static_cast<char>(c.byte))), c.utf8) << int(c.byte);
   }
   EXPECT_EQ(Cp437ToUtf8("\xC9\xCD\xCD\xBB Menu \xAE\xAF"), "╔══╗ Menu «»");
+}
+
+// Code page 437 as the PC's character generator draws it, written out here glyph by glyph, sixteen
+// bytes to a row, apart from the door's table: a wrong entry there shows as a difference here. Byte 0
+// (drawn blank) is U+0000, bytes 1-31 and 127 are their screen glyphs, 255 is the no-break space.
+constexpr std::u32string_view kCodePage437[16] = {
+    U"\0☺☻♥♦♣♠•◘○◙♂♀♪♫☼"sv, U"►◄↕‼¶§▬↨↑↓→←∟↔▲▼"sv,  U" !\"#$%&'()*+,-./"sv, U"0123456789:;<=>?"sv,
+    U"@ABCDEFGHIJKLMNO"sv,  U"PQRSTUVWXYZ[\\]^_"sv, U"`abcdefghijklmno"sv,  U"pqrstuvwxyz{|}~⌂"sv,
+    U"ÇüéâäàåçêëèïîìÄÅ"sv,  U"ÉæÆôöòûùÿÖÜ¢£¥₧ƒ"sv,  U"áíóúñÑªº¿⌐¬½¼¡«»"sv,  U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"sv,
+    U"└┴┬├─┼╞╟╚╔╩╦╠═╬╧"sv,  U"╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"sv,  U"αßΓπΣσµτΦΘΩδ∞φε∩"sv,  U"≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0"sv,
+};
+
+TEST(Cp437, EveryByteIsThePcsOwnGlyph) {
+  for (int row = 0; row < 16; ++row) {
+    ASSERT_EQ(kCodePage437[row].size(), 16u) << "row " << row;
+    for (int column = 0; column < 16; ++column) {
+      const int byte = row * 16 + column;
+      const char32_t glyph = kCodePage437[row][static_cast<size_t>(column)];
+      EXPECT_EQ(Cp437ToUnicode(static_cast<uint8_t>(byte)), glyph) << "byte 0x" << std::hex << byte;
+      EXPECT_EQ(UnicodeToCp437(glyph), std::optional<uint8_t>(static_cast<uint8_t>(byte)))
+          << "glyph U+" << std::hex << static_cast<uint32_t>(glyph);
+    }
+  }
 }
 
 TEST(Cp437, EveryByteHasItsOwnGlyphAndReadsBack) {
