@@ -7,7 +7,7 @@ packages=(cmake ninja-build g++ pkg-config libncurses-dev scdoc)
 if [ "${1-}" != "--sysop" ]; then
   # The tests, the benchmarks, the format check, and the real clients and loads the tests use.
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev socat faketime clang-format telnet
-             tmux man-db)
+             tmux man-db stress-ng)
 fi
 missing=()
 for package in "${packages[@]}"; do
