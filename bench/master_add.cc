@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   try {
     MasterFile master = MasterFile::Open(dir);
     master.SetUpMasterFile("0");
-    master.WriteMasterItem(kMasterDoorUses, " 0");
+    master.LockMasterItems(kMasterDoorUses).WriteMasterItem(kMasterDoorUses, " 0");
     int gate[2];
     if (pipe(gate) != 0) return 1;
     std::vector<pid_t> children;
@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
         while (read(gate[0], &byte, 1) < 0) {
         }
         MasterFile own = MasterFile::Open(dir);
-        for (int i = 0; i < adds; ++i) own.AddToMasterItem(kMasterDoorUses, 1);
+        for (int i = 0; i < adds; ++i)
+          own.LockMasterItems(kMasterDoorUses).AddToMasterItem(kMasterDoorUses, 1);
         _exit(0);
       }
       children.push_back(child);

@@ -1,5 +1,8 @@
 #include "sysop/user_record_write.h"
 
+#include <optional>
+
+#include "common/data/master_item.h"
 #include "common/data/user_record_merge.h"
 #include "common/text/numbers.h"
 #include "common/text/text_fields.h"
@@ -67,13 +70,30 @@ UserRecord MergeSysopChanges(const UserRecord& asDrawn, const UserRecord& edited
 
 UserWriteResult WriteUserChanges(SysopSession& s, int64_t number, const UserRecord& asDrawn,
                                  const UserRecord& edited) {
+  // The record, then the totals its changed balances move: every lock is taken before the first
+  // write, so that the record and the totals are written one straight after the other and a stop
+  // while waiting changes neither.
   s.currentFileName = kUserDatabaseFileName;
-  UserRecord storedNow;
+  HeldUserRecord held = s.userDatabase->LockUserRecord(number);
+  s.currentFileName = kMasterFileName;
+  const double bankMove = static_cast<double>(edited.bankBalance) - asDrawn.bankBalance;
+  const double downloadsMove = static_cast<double>(edited.bankedDownloads) - asDrawn.bankedDownloads;
+  const double kilobytesMove = static_cast<double>(edited.bankedKilobytes) - asDrawn.bankedKilobytes;
+  std::optional<HeldMasterItems> bankTotal;
+  std::optional<HeldMasterItems> byteTotals;
+  if (bankMove != 0) bankTotal = s.masterFile->LockMasterItems(kMasterBankTotal);
+  if (downloadsMove != 0 || kilobytesMove != 0)
+    byteTotals = s.masterFile->LockMasterItems(kMasterBankedDownloads, 2);
+
+  s.currentFileName = kUserDatabaseFileName;
+  const UserRecord storedNow = held.ReadUserRecord();
   UserWriteResult result;
-  result.written = s.userDatabase->UpdateUserRecord(number, [&](UserRecord& record) {
-    storedNow = record;
-    record = MergeSysopChanges(asDrawn, edited, record);
-  });
+  held.WriteUserRecord(MergeSysopChanges(asDrawn, edited, storedNow));
+  result.written = held.ReadUserRecord();
+  s.currentFileName = kMasterFileName;
+  if (bankTotal) bankTotal->AddToMasterItem(kMasterBankTotal, bankMove);
+  if (downloadsMove != 0) byteTotals->AddToMasterItem(kMasterBankedDownloads, downloadsMove);
+  if (kilobytesMove != 0) byteTotals->AddToMasterItem(kMasterBankedKilobytes, kilobytesMove);
   ForEditableFields([&](const char* label, const auto& a, const auto& e, const auto& st,
                         const auto& w) { NoteBoth(result.changedElsewhere, label, a, e, st, w); },
                     asDrawn, edited, storedNow, result.written);

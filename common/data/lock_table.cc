@@ -51,6 +51,11 @@ RecordLock& RecordLock::operator=(RecordLock&& other) noexcept {
   return *this;
 }
 
+bool RecordLock::ProvesExclusive(const LockTable& table, ByteRange range) const {
+  return table_ == &table && mode_ == LockMode::kExclusive && range_.start <= range.start &&
+         range.end <= range_.end;
+}
+
 void RecordLock::Release() {
   if (!table_) return;
   table_->Release(this);

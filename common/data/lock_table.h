@@ -38,6 +38,9 @@ class RecordLock {
   bool held() const { return table_ != nullptr; }
   LockMode mode() const { return mode_; }
   ByteRange range() const { return range_; }
+  // True when this lock is held through `table` exclusively over every byte of `range`: the proof a
+  // write asks for.
+  bool ProvesExclusive(const LockTable& table, ByteRange range) const;
 
  private:
   friend class LockTable;

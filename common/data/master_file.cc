@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "common/data/invariant.h"
 #include "common/errors/failure.h"
 #include "common/files/dos_files.h"
 
@@ -14,9 +15,9 @@ MasterFile MasterFile::Open(std::string_view doorDir) {
 void MasterFile::SetUpMasterFile(std::string_view startingRafflePot) {
   RecordLock whole = file_.LockWholeFile(LockMode::kExclusive);
   if (file_.Length() >= kMasterFileLeastLength) return;
-  file_.TruncateToRecords(0);
-  WriteMasterItem(kMasterRafflePot, startingRafflePot);
-  for (int number = 2; number <= kMasterItemCount; ++number) WriteMasterItem(number, "");
+  file_.TruncateToRecords(whole, 0);
+  PutItem(whole, kMasterRafflePot, startingRafflePot);
+  for (int number = 2; number <= kMasterItemCount; ++number) PutItem(whole, number, "");
 }
 
 std::string MasterFile::ReadMasterItem(int number) {
@@ -35,40 +36,47 @@ MasterItems MasterFile::ReadMasterItems() {
   return items;
 }
 
-void MasterFile::WriteMasterItem(int number, std::string_view text) {
+void MasterFile::PutItem(const RecordLock& held, int number, std::string_view text) {
   if (text.size() > kMasterTextLimit)
     throw Failure(kErrorBadRecordLength, kMasterFileName,
                   "item " + std::to_string(number) + " text too long");
-  file_.WriteRecord(number, EncodeMasterItem(text));
+  file_.WriteRecord(held, number, EncodeMasterItem(text));
 }
 
-std::string MasterFile::AddToMasterItem(int number, double amount) {
-  std::string sum;
-  file_.UpdateRecord(number, [&](std::span<uint8_t> bytes) {
-    sum = AddToNumberText(DecodeMasterItem(bytes), amount);
-    if (sum.size() > kMasterTextLimit)
-      throw Failure(kErrorBadRecordLength, kMasterFileName,
-                    "item " + std::to_string(number) + " text too long");
-    std::array<uint8_t, kMasterRecordSize> encoded = EncodeMasterItem(sum);
-    std::copy(encoded.begin(), encoded.end(), bytes.begin());
-    return true;
-  });
+HeldMasterItems MasterFile::LockMasterItems(int first, int count) {
+  return HeldMasterItems(*this, file_.LockRecords(first, count, LockMode::kExclusive), first, count);
+}
+
+void HeldMasterItems::CheckHeld(int number) const {
+  CheckDataInvariant(lock_.held() && number >= first_ && number < first_ + count_,
+                     "master item changed outside the lock held for it");
+}
+
+std::string HeldMasterItems::ReadMasterItem(int number) {
+  CheckHeld(number);
+  return file_->ReadMasterItem(number);
+}
+
+void HeldMasterItems::WriteMasterItem(int number, std::string_view text) {
+  CheckHeld(number);
+  file_->PutItem(lock_, number, text);
+}
+
+std::string HeldMasterItems::AddToMasterItem(int number, double amount) {
+  std::string sum = AddToNumberText(ReadMasterItem(number), amount);
+  WriteMasterItem(number, sum);
   return sum;
 }
 
-void MasterFile::WriteMasterItem(int number, std::string_view text, MasterItems& copy) {
+void HeldMasterItems::WriteMasterItem(int number, std::string_view text, MasterItems& copy) {
   WriteMasterItem(number, text);
   copy.Set(number, std::string(text));
 }
 
-std::string MasterFile::AddToMasterItem(int number, double amount, MasterItems& copy) {
+std::string HeldMasterItems::AddToMasterItem(int number, double amount, MasterItems& copy) {
   std::string sum = AddToMasterItem(number, amount);
   copy.Set(number, sum);
   return sum;
-}
-
-RecordLock MasterFile::LockMasterItems(int first, int count) {
-  return file_.LockRecords(first, count, LockMode::kExclusive);
 }
 
 }  // namespace minutary

@@ -34,8 +34,12 @@ PrizeRecord PrizeFile::ReadPrize(int64_t number) {
   return DecodePrizeRecord(bytes);
 }
 
-void PrizeFile::WritePrize(int64_t number, const PrizeRecord& prize) {
-  file_.WriteRecord(number, EncodePrizeRecord(prize));
+void PrizeFile::WritePrize(const RecordLock& held, int64_t number, const PrizeRecord& prize) {
+  file_.WriteRecord(held, number, EncodePrizeRecord(prize));
+}
+
+RecordLock PrizeFile::LockPrizes(int64_t first, int64_t count) {
+  return file_.LockRecords(first, count, LockMode::kExclusive);
 }
 
 int64_t PrizeFile::FindFreePrizeSlot() {
@@ -51,7 +55,7 @@ int64_t PrizeFile::FindFreePrizeSlot() {
 int64_t PrizeFile::AddPrize(const PrizeRecord& prize) {
   RecordLock whole = file_.LockWholeFile(LockMode::kExclusive);
   int64_t slot = FindFreePrizeSlot();
-  WritePrize(slot, prize);
+  WritePrize(whole, slot, prize);
   return slot;
 }
 

@@ -20,7 +20,10 @@ class PrizeFile {
 
   int64_t PrizeRecordCount();
   PrizeRecord ReadPrize(int64_t number);
-  void WritePrize(int64_t number, const PrizeRecord& prize);
+  // Writes `prize` as record `number`; `held`, from LockPrizes, proves the record is held.
+  void WritePrize(const RecordLock& held, int64_t number, const PrizeRecord& prize);
+  // Waits for records `first` to `first + count - 1` and holds them exclusively.
+  RecordLock LockPrizes(int64_t first, int64_t count = 1);
 
   // The first record whose kind is 0, or the record after the last whole one when none is free.
   int64_t FindFreePrizeSlot();

@@ -99,9 +99,15 @@ void RecordFile::PutRecord(int64_t offset, std::span<const uint8_t> bytes) {
   ThrowFileFailure(error, fileName_);
 }
 
-void RecordFile::WriteRecord(int64_t number, std::span<const uint8_t> bytes) {
+void RecordFile::CheckHeld(const RecordLock& held, ByteRange range, const char* what) const {
+  CheckDataInvariant(held.ProvesExclusive(*locks_, range), what);
+}
+
+void RecordFile::WriteRecord(const RecordLock& held, int64_t number, std::span<const uint8_t> bytes) {
   CheckDataInvariant(bytes.size() >= recordSize_, "record written from a smaller buffer");
-  PutRecord(Offset(number), bytes.first(recordSize_));
+  const int64_t offset = Offset(number);
+  CheckHeld(held, {offset, offset + static_cast<int64_t>(recordSize_)}, "record written without its lock");
+  PutRecord(offset, bytes.first(recordSize_));
 }
 
 void RecordFile::UpdateRecord(int64_t number, const std::function<bool(std::span<uint8_t>)>& change) {
@@ -162,9 +168,8 @@ RecordLock RecordFile::LockWholeFile(LockMode mode) {
   return locks_->Acquire(mode, {0, kEndOfAnyFile});
 }
 
-void RecordFile::TruncateToRecords(int64_t records) {
-  CheckDataInvariant(locks_->Covers({0, kEndOfAnyFile}, LockMode::kExclusive),
-                     "record file cut without holding it");
+void RecordFile::TruncateToRecords(const RecordLock& whole, int64_t records) {
+  CheckHeld(whole, {0, kEndOfAnyFile}, "record file cut without holding it");
   if (int error = io_->Truncate(records * static_cast<int64_t>(recordSize_)))
     ThrowFileFailure(error, fileName_);
 }

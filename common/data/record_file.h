@@ -35,8 +35,10 @@ class RecordFile {
 
   // Reads record `number`; bytes past the end of the file read as 0.
   void ReadRecord(int64_t number, std::span<uint8_t> into);
-  // Writes the whole record `number` in place (past the end, the file grows to hold it).
-  void WriteRecord(int64_t number, std::span<const uint8_t> bytes);
+  // Writes the whole record `number` in place (past the end, the file grows to hold it). `held` is
+  // the proof that the write is guarded: a lock of this file that holds the record exclusively (from
+  // LockRecords or LockWholeFile); any other lock is a broken invariant.
+  void WriteRecord(const RecordLock& held, int64_t number, std::span<const uint8_t> bytes);
   // Reads record `number` afresh and lets `change` alter it; when `change` returns true the record
   // is written back. All under one exclusive lock, so that no other process's change of the record
   // in between is lost.
@@ -56,11 +58,12 @@ class RecordFile {
   // Holds every byte of the file, however long it grows.
   RecordLock LockWholeFile(LockMode mode);
 
-  // Cuts the file to `records` whole records; the caller holds the whole file exclusively.
-  void TruncateToRecords(int64_t records);
+  // Cuts the file to `records` whole records; `whole` holds the whole file exclusively.
+  void TruncateToRecords(const RecordLock& whole, int64_t records);
 
  private:
   int64_t Offset(int64_t number) const;
+  void CheckHeld(const RecordLock& held, ByteRange range, const char* what) const;
   void ReadAt(int64_t offset, std::span<uint8_t> into);
   void PutRecord(int64_t offset, std::span<const uint8_t> bytes);
 

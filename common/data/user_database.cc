@@ -19,8 +19,12 @@ UserRecord UserDatabase::ReadUserRecord(int64_t number) {
   return DecodeUserRecord(bytes);
 }
 
-void UserDatabase::WriteUserRecord(int64_t number, const UserRecord& record) {
-  file_.WriteRecord(number, EncodeUserRecord(record));
+UserRecord HeldUserRecord::ReadUserRecord() {
+  return database_->ReadUserRecord(number_);
+}
+
+void HeldUserRecord::WriteUserRecord(const UserRecord& record) {
+  database_->file_.WriteRecord(lock_, number_, EncodeUserRecord(record));
 }
 
 int64_t UserDatabase::UserRecordCount() {
@@ -56,14 +60,10 @@ int64_t UserDatabase::CreateUserRecord(std::string_view name, std::string_view s
 }
 
 UserRecord UserDatabase::UpdateUserRecord(int64_t number, const std::function<void(UserRecord&)>& change) {
-  UserRecord result;
-  file_.UpdateRecord(number, [&](std::span<uint8_t> bytes) {
-    result = DecodeUserRecord(bytes);
-    change(result);
-    std::array<uint8_t, kUserRecordSize> encoded = EncodeUserRecord(result);
-    std::copy(encoded.begin(), encoded.end(), bytes.begin());
-    return true;
-  });
+  HeldUserRecord held = LockUserRecord(number);
+  UserRecord result = held.ReadUserRecord();
+  change(result);
+  held.WriteUserRecord(result);
   return DecodeUserRecord(EncodeUserRecord(result));
 }
 
@@ -76,8 +76,8 @@ void UserDatabase::DeleteUserRecord(int64_t number) {
   UpdateUserRecord(number, [](UserRecord& record) { record.name = FixedText(kDeletedName, kUserNameWidth); });
 }
 
-RecordLock UserDatabase::LockUserRecord(int64_t number) {
-  return file_.LockRecords(number, 1, LockMode::kExclusive);
+HeldUserRecord UserDatabase::LockUserRecord(int64_t number) {
+  return HeldUserRecord(*this, file_.LockRecords(number, 1, LockMode::kExclusive), number);
 }
 
 int64_t UserDatabase::TotalPositiveBankBalance() {

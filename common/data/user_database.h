@@ -13,6 +13,35 @@ namespace minutary {
 
 inline constexpr const char* kUserDatabaseFileName = "TIME.DAT";
 
+class UserDatabase;
+
+// User record `number()` held exclusively, and the only way to write a record whole: the write needs
+// the lock as its object, so code that forgets the lock does not build. A move that judges a limit
+// on the stored record reads it through the guard, checks, and writes it back before letting go.
+// The lock goes when the guard goes out of scope (or Release).
+class HeldUserRecord {
+ public:
+  HeldUserRecord(HeldUserRecord&&) = default;
+  HeldUserRecord& operator=(HeldUserRecord&&) = default;
+
+  int64_t number() const { return number_; }
+  // The record as stored now.
+  UserRecord ReadUserRecord();
+  // Rewrites the whole record from `record`.
+  void WriteUserRecord(const UserRecord& record);
+
+  void Release() { lock_.Release(); }
+
+ private:
+  friend class UserDatabase;
+  HeldUserRecord(UserDatabase& database, RecordLock lock, int64_t number)
+      : database_(&database), lock_(std::move(lock)), number_(number) {}
+
+  UserDatabase* database_;
+  RecordLock lock_;
+  int64_t number_;
+};
+
 class UserDatabase {
  public:
   explicit UserDatabase(RecordFile file) : file_(std::move(file)) {}
@@ -20,8 +49,6 @@ class UserDatabase {
   static UserDatabase Open(std::string_view doorDir);
 
   UserRecord ReadUserRecord(int64_t number);
-  // Rewrites the whole record `number` from `record`.
-  void WriteUserRecord(int64_t number, const UserRecord& record);
   int64_t UserRecordCount();
 
   // The first record whose name, trailing blanks removed and in upper case, equals `name` treated
@@ -43,9 +70,9 @@ class UserDatabase {
   // returns the record as written.
   UserRecord UpdateUserRecord(int64_t number, const std::function<void(UserRecord&)>& change);
 
-  // Holds record `number` exclusively for a change of several steps; ReadUserRecord and
-  // WriteUserRecord of that record inside the step use this lock.
-  RecordLock LockUserRecord(int64_t number);
+  // Waits for record `number` and holds it exclusively for a change of several steps. A step that
+  // also changes master items locks the record first, then the items.
+  HeldUserRecord LockUserRecord(int64_t number);
 
   // The sum of the bank balances above 0 of every whole record (deleted ones too), read in large
   // blocks without decoding the records.
@@ -57,6 +84,7 @@ class UserDatabase {
   RecordFile& file() { return file_; }
 
  private:
+  friend class HeldUserRecord;
   RecordFile file_;
 };
 

@@ -75,14 +75,13 @@ void GrantLeavingLoan(Visit& visit) {
 // record's positive balance and stored when it reads 5 or less. The item stays held from its read
 // to its write, so that a change another node makes meanwhile waits instead of being overwritten.
 double BankTotal(Visit& visit) {
-  MasterFile& master = DoorMasterFile(visit);
-  RecordLock held = master.LockMasterItems(kMasterBankTotal);
-  std::string stored = master.ReadMasterItem(kMasterBankTotal);
+  HeldMasterItems held = DoorMasterFile(visit).LockMasterItems(kMasterBankTotal);
+  std::string stored = held.ReadMasterItem(kMasterBankTotal);
   visit.masterItems.Set(kMasterBankTotal, stored);
   const double total = ParseNumber(stored);
   if (total > kBankTotalRecountLimit) return total;
   const long long sum = CallerDatabase(visit).TotalPositiveBankBalance();
-  master.WriteMasterItem(kMasterBankTotal, NumberText(sum), visit.masterItems);
+  held.WriteMasterItem(kMasterBankTotal, NumberText(sum), visit.masterItems);
   return static_cast<double>(sum);
 }
 
@@ -159,7 +158,9 @@ void LeaveDoor(Visit& visit) {
   visit.outputState = OutputState::kPrompt;
 
   AppendVisitLog(visit, ExitLogLine(visit));
-  DoorMasterFile(visit).AddToMasterItem(kMasterDoorUses, 1, visit.masterItems);
+  DoorMasterFile(visit)
+      .LockMasterItems(kMasterDoorUses)
+      .AddToMasterItem(kMasterDoorUses, 1, visit.masterItems);
   visit.userRecord.lastOnDate = visit.clock.DateText();
   SaveCallerRecord(visit);
   GrantLeavingLoan(visit);

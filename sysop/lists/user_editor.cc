@@ -55,15 +55,11 @@ void DrawEditor(SysopSession& s, const UserRecord& r) {
 }
 
 // A balance that a master total follows: the new value typed (an empty line gives 0 unless
-// `emptyKeeps`), the total moved by the change.
-void ChangeTotalledBalance(SysopSession& s, int16_t& balance, int masterItem, bool emptyKeeps) {
+// `emptyKeeps`). The total moves with the record's write (WriteUserChanges).
+void ChangeTotalledBalance(SysopSession& s, int16_t& balance, bool emptyKeeps) {
   SysopGetLine(s);
   if (emptyKeeps && s.answer.empty()) return;
-  const std::optional<int16_t> typed = SysopTypedInt16(s, s.answer);
-  if (!typed) return;
-  s.currentFileName = kMasterFileName;
-  s.masterFile->AddToMasterItem(masterItem, static_cast<double>(*typed) - balance);
-  balance = *typed;
+  if (const std::optional<int16_t> typed = SysopTypedInt16(s, s.answer)) balance = *typed;
 }
 
 // A day counter: a non-empty line sets it.
@@ -87,7 +83,7 @@ AfterAction RunAction(SysopSession& s, char choice, int64_t number, UserRecord& 
       PrintText(s, "a negative number, Minutary will take 2 minutes from the user when ");
       PrintText(s, "they return to Minutary. [Enter] to abort.");
       SysopPrintPiece(s, kInWhite, "");
-      ChangeTotalledBalance(s, r.bankBalance, kMasterBankTotal, true);
+      ChangeTotalledBalance(s, r.bankBalance, true);
       break;
     case '3':
       PrintText(s, "There is no need to change this field. Minutary gets this information when");
@@ -130,11 +126,11 @@ AfterAction RunAction(SysopSession& s, char choice, int64_t number, UserRecord& 
       break;
     case '8':
       s.messageLine = "Enter the User's New Byte Bank Download balance> ";
-      ChangeTotalledBalance(s, r.bankedDownloads, kMasterBankedDownloads, false);
+      ChangeTotalledBalance(s, r.bankedDownloads, false);
       break;
     case '9':
       s.messageLine = "Enter the User's New Byte Bank Kilobyte balance> ";
-      ChangeTotalledBalance(s, r.bankedKilobytes, kMasterBankedKilobytes, false);
+      ChangeTotalledBalance(s, r.bankedKilobytes, false);
       break;
     case 'T': GiveOneTimePrize(s, number, r); break;
     case 'G': GiveDailyPrize(s, number, r); break;

@@ -88,7 +88,7 @@ void RunMasterEditor(SysopSession& s) {
       continue;
     }
     s.currentFileName = kMasterFileName;
-    s.masterFile->WriteMasterItem(*item, s.answer);
+    s.masterFile->LockMasterItems(*item).WriteMasterItem(*item, s.answer);
   }
 }
 

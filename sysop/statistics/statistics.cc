@@ -219,9 +219,13 @@ void RunStatistics(SysopSession& s) {
   const UserTotals users = CountUsers(s);
 
   s.currentFileName = kMasterFileName;
-  s.masterFile->WriteMasterItem(kMasterBankTotal, NumberText(users.positiveBalance));
-  s.masterFile->WriteMasterItem(kMasterBankedDownloads, NumberText(users.bankedDownloads));
-  s.masterFile->WriteMasterItem(kMasterBankedKilobytes, NumberText(users.bankedKilobytes));
+  s.masterFile->LockMasterItems(kMasterBankTotal)
+      .WriteMasterItem(kMasterBankTotal, NumberText(users.positiveBalance));
+  {
+    HeldMasterItems byteTotals = s.masterFile->LockMasterItems(kMasterBankedDownloads, 2);
+    byteTotals.WriteMasterItem(kMasterBankedDownloads, NumberText(users.bankedDownloads));
+    byteTotals.WriteMasterItem(kMasterBankedKilobytes, NumberText(users.bankedKilobytes));
+  }
   const MasterItems items = s.masterFile->ReadMasterItems();
 
   ShowFirstScreen(s, trivia, users, items);

@@ -65,7 +65,7 @@ TEST(Concurrency, SixteenProcessesAddingToOneTotalLoseNothing) {
   MasterFile::Open(dir.path()).SetUpMasterFile("0");
   std::vector<int> codes = RunProcesses(16, [&](int) {
     MasterFile master = MasterFile::Open(dir.path());
-    for (int i = 0; i < 500; ++i) master.AddToMasterItem(kMasterDoorUses, 1);
+    for (int i = 0; i < 500; ++i) master.LockMasterItems(kMasterDoorUses).AddToMasterItem(kMasterDoorUses, 1);
     return 0;
   });
   EXPECT_EQ(codes, std::vector<int>(16, 0));
@@ -77,7 +77,8 @@ TEST(Concurrency, NodesStartingAtOnceSetTheMasterFileUpOnce) {
   std::vector<int> codes = RunProcesses(8, [&](int) {
     MasterFile master = MasterFile::Open(dir.path());
     master.SetUpMasterFile(" 25");
-    master.AddToMasterItem(kMasterDoorUses, 1);  // lost if a later start rebuilt the file again
+    master.LockMasterItems(kMasterDoorUses)
+        .AddToMasterItem(kMasterDoorUses, 1);  // lost if a later start rebuilt the file again
     return 0;
   });
   EXPECT_EQ(codes, std::vector<int>(8, 0));
@@ -165,13 +166,13 @@ TEST(Concurrency, OnePrizeClaimedByManyNodesAtOnceGoesToOne) {
 TEST(Concurrency, RecordRewrittenByManyProcessesIsNeverSeenTorn) {
   ScratchDirectory dir;
   FillUsers(dir.path(), 40);
-  UserDatabase::Open(dir.path()).WriteUserRecord(kStraddlingRecord, Pattern(0, 0));
+  UserDatabase::Open(dir.path()).LockUserRecord(kStraddlingRecord).WriteUserRecord(Pattern(0, 0));
   std::vector<std::function<int()>> jobs;
   for (int writer = 1; writer <= 4; ++writer)
     jobs.push_back([&, writer] {
       UserDatabase users = UserDatabase::Open(dir.path());
       for (int serial = 1; serial <= 1500; ++serial)
-        users.WriteUserRecord(kStraddlingRecord, Pattern(writer, serial));
+        users.LockUserRecord(kStraddlingRecord).WriteUserRecord(Pattern(writer, serial));
       return 0;
     });
   for (int reader = 0; reader < 4; ++reader)
@@ -205,11 +206,11 @@ TEST(Concurrency, RereadAndRewriteOfOneUserByManyProcessesLosesNothing) {
     }
     // The same cycle held by hand across separate read and write calls.
     for (int i = 0; i < 50; ++i) {
-      RecordLock held = users.LockUserRecord(kStraddlingRecord);
-      UserRecord record = users.ReadUserRecord(kStraddlingRecord);
+      HeldUserRecord held = users.LockUserRecord(kStraddlingRecord);
+      UserRecord record = held.ReadUserRecord();
       ++record.bankBalance;
       ++record.withdrawnToday;
-      users.WriteUserRecord(kStraddlingRecord, record);
+      held.WriteUserRecord(record);
     }
     return 0;
   });
@@ -226,18 +227,22 @@ TEST(Concurrency, MultiStepHoldExcludesOtherNodesUntilItEnds) {
   std::string path = dir.File("MUMASTER.DAT");
   MasterFile master = MasterFile::Open(dir.path());
   {
-    RecordLock draw = master.LockMasterItems(kMasterRafflePot);
-    std::string pot = master.ReadMasterItem(kMasterRafflePot);
-    master.WriteMasterItem(kMasterRafflePot, AddToNumberText(pot, 1));  // inner steps keep the hold
-    master.AddToMasterItem(kMasterRafflePot, 1);
+    HeldMasterItems draw = master.LockMasterItems(kMasterRafflePot);
+    std::string pot = draw.ReadMasterItem(kMasterRafflePot);
+    draw.WriteMasterItem(kMasterRafflePot, AddToNumberText(pot, 1));
+    draw.AddToMasterItem(kMasterRafflePot, 1);
+    {
+      HeldMasterItems inner = master.LockMasterItems(kMasterRafflePot);  // an inner step keeps the hold
+      inner.AddToMasterItem(kMasterRafflePot, 1);
+    }
     EXPECT_FALSE(RangeIsFree(path, 0, 40));
     EXPECT_TRUE(RangeIsFree(path, 40, 80));
     // Another node's ticket waits for the draw to end, then adds to its result.
     std::vector<pid_t> other = StartProcesses({[&] {
-      MasterFile::Open(dir.path()).AddToMasterItem(kMasterRafflePot, 100);
+      MasterFile::Open(dir.path()).LockMasterItems(kMasterRafflePot).AddToMasterItem(kMasterRafflePot, 100);
       return 0;
     }});
-    master.WriteMasterItem(kMasterRafflePot, " 1");
+    draw.WriteMasterItem(kMasterRafflePot, " 1");
     EXPECT_FALSE(RangeIsFree(path, 0, 40));
     draw.Release();
     EXPECT_EQ(WaitForAll(other), std::vector<int>{0});
@@ -254,8 +259,8 @@ TEST(Concurrency, KilledHolderFreesItsLockAtOnce) {
   ASSERT_EQ(pipe(ready), 0);
   std::vector<pid_t> holder = StartProcesses({[&] {
     MasterFile master = MasterFile::Open(dir.path());
-    RecordLock draw = master.LockMasterItems(kMasterRafflePot, 13);
-    master.AddToMasterItem(12, 5);
+    HeldMasterItems draw = master.LockMasterItems(kMasterRafflePot, 13);
+    draw.AddToMasterItem(12, 5);
     if (write(ready[1], "x", 1) != 1) return 1;
     for (;;) pause();
   }});
@@ -268,7 +273,7 @@ TEST(Concurrency, KilledHolderFreesItsLockAtOnce) {
   EXPECT_EQ(WaitForAll(holder), std::vector<int>{128 + SIGKILL});
   EXPECT_TRUE(RangeIsFree(path, 0, kEndOfAnyFile));
   MasterFile master = MasterFile::Open(dir.path());
-  EXPECT_EQ(master.AddToMasterItem(12, 1), " 6");
+  EXPECT_EQ(master.LockMasterItems(12).AddToMasterItem(12, 1), " 6");
 }
 
 TEST(Concurrency, ProcessesKilledInTheMiddleOfUpdatesLeaveEveryRecordWhole) {
@@ -284,7 +289,7 @@ TEST(Concurrency, ProcessesKilledInTheMiddleOfUpdatesLeaveEveryRecordWhole) {
     UserDatabase users = UserDatabase::Open(dir.path());
     MasterFile master = MasterFile::Open(dir.path());
     for (long i = 1;; ++i) {
-      master.AddToMasterItem(kMasterDoorUses, 1);
+      master.LockMasterItems(kMasterDoorUses).AddToMasterItem(kMasterDoorUses, 1);
       users.UpdateUserRecord(kStraddlingRecord, [](UserRecord& record) {
         ++record.bankBalance;
         ++record.triviaAttemptsToday;
@@ -316,7 +321,8 @@ TEST(Concurrency, ProcessesKilledInTheMiddleOfUpdatesLeaveEveryRecordWhole) {
   EXPECT_EQ(record.bankBalance, record.handOverEndMoment);
   // Each child is at most one step behind in one file or the other.
   EXPECT_LE(std::abs(record.bankBalance - uses), kProcesses);
-  EXPECT_EQ(master.AddToMasterItem(kMasterDoorUses, 1), NumberText(static_cast<long long>(uses) + 1));
+  EXPECT_EQ(master.LockMasterItems(kMasterDoorUses).AddToMasterItem(kMasterDoorUses, 1),
+            NumberText(static_cast<long long>(uses) + 1));
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST(MasterFile, RebuildIsSeenByAProgramThatAlreadyHasTheFileOpen) {
   door.SetUpMasterFile(" 50");
   EXPECT_EQ(sysop.ReadMasterItem(1), " 50");
   EXPECT_EQ(sysop.ReadMasterItem(3), "");
-  sysop.AddToMasterItem(10, 1);
+  sysop.LockMasterItems(10).AddToMasterItem(10, 1);
   EXPECT_EQ(door.ReadMasterItem(10), " 1");
 }
 
@@ -73,7 +73,7 @@ TEST(MasterFile, MissingItemsOfAShortFileReadEmpty) {
   EXPECT_EQ(items.Item(18), " 7");
   EXPECT_EQ(items.Item(19), "");
   EXPECT_EQ(items.Item(20), "");
-  EXPECT_EQ(master.AddToMasterItem(19, 3), " 3");
+  EXPECT_EQ(master.LockMasterItems(19).AddToMasterItem(19, 3), " 3");
   EXPECT_EQ(master.ReadMasterItem(19), " 3");
   EXPECT_EQ(master.ReadMasterItem(20), "");
 }
@@ -84,24 +84,38 @@ TEST(MasterFile, AddReadsTheFileNotTheCopy) {
   MasterFile node2 = MasterFile::Open(dir.path());
   node1.SetUpMasterFile("0");
   MasterItems copy = node1.ReadMasterItems();
-  node1.WriteMasterItem(11, " 125", copy);
+  node1.LockMasterItems(11).WriteMasterItem(11, " 125", copy);
   EXPECT_EQ(copy.Item(11), " 125");
-  node2.AddToMasterItem(11, 10);  // another node's deposit
-  EXPECT_EQ(node1.AddToMasterItem(11, 5, copy), " 140");
+  node2.LockMasterItems(11).AddToMasterItem(11, 10);  // another node's deposit
+  EXPECT_EQ(node1.LockMasterItems(11).AddToMasterItem(11, 5, copy), " 140");
   EXPECT_EQ(copy.Item(11), " 140");
-  EXPECT_EQ(node1.AddToMasterItem(11, -200), "-60");
-  node1.WriteMasterItem(4, "12-20-1991");
+  EXPECT_EQ(node1.LockMasterItems(11).AddToMasterItem(11, -200), "-60");
+  node1.LockMasterItems(4).WriteMasterItem(4, "12-20-1991");
   EXPECT_EQ(node2.ReadMasterItem(4), "12-20-1991");
+}
+
+// A guard writes only the items it holds, and only while it holds them.
+TEST(MasterFileDeathTest, GuardWritesOnlyTheItemsItHolds) {
+  ScratchDirectory dir;
+  MasterFile master = MasterFile::Open(dir.path());
+  master.SetUpMasterFile("0");
+  HeldMasterItems winner = master.LockMasterItems(kMasterScratchWinner, 2);
+  winner.WriteMasterItem(kMasterScratchDate, "12-20-2026");
+  EXPECT_DEATH(winner.WriteMasterItem(kMasterTriviaWinner, "ANNE"), "outside the lock");
+  EXPECT_DEATH(winner.AddToMasterItem(kMasterRaffleDate, 1), "outside the lock");
+  winner.Release();
+  EXPECT_DEATH(winner.WriteMasterItem(kMasterScratchWinner, "ANNE"), "outside the lock");
+  EXPECT_EQ(master.ReadMasterItem(kMasterScratchDate), "12-20-2026");
 }
 
 TEST(MasterFile, TextLongerThan38CharactersIsAFailureAndChangesNothing) {
   ScratchDirectory dir;
   MasterFile master = MasterFile::Open(dir.path());
   master.SetUpMasterFile("0");
-  master.WriteMasterItem(2, std::string(38, 'A'));
+  master.LockMasterItems(2).WriteMasterItem(2, std::string(38, 'A'));
   EXPECT_EQ(master.ReadMasterItem(2), std::string(38, 'A'));
   try {
-    master.WriteMasterItem(2, std::string(39, 'B'));
+    master.LockMasterItems(2).WriteMasterItem(2, std::string(39, 'B'));
     FAIL();
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.number(), kErrorBadRecordLength);

@@ -29,7 +29,7 @@ TEST(PrizeFile, FreeSlotsAreReusedFirstToLast) {
   // A daily prize expired by the sysop program keeps its name but its slot is free again.
   PrizeRecord expired = prizes.ReadPrize(2);
   expired.kind = kPrizeFreeSlot;
-  prizes.WritePrize(2, expired);
+  prizes.WritePrize(prizes.LockPrizes(2), 2, expired);
   prizes.ClearPrize(1);  // the sysop's delete
   PrizeRecord deleted = prizes.ReadPrize(1);
   EXPECT_EQ(deleted.prizeUser, std::string(25, ' '));

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "common/errors/failure.h"
@@ -32,6 +33,12 @@ std::vector<uint8_t> Read(RecordFile& file, int64_t number) {
   std::vector<uint8_t> bytes(file.recordSize());
   file.ReadRecord(number, bytes);
   return bytes;
+}
+
+// Writes record `number` under its own exclusive lock.
+void Write(RecordFile& file, int64_t number, const std::vector<uint8_t>& bytes) {
+  RecordLock held = file.LockRecords(number, 1, LockMode::kExclusive);
+  file.WriteRecord(held, number, bytes);
 }
 
 TEST(RecordFile, MissingFileIsCreatedEmptyWhateverTheCaseOfItsName) {
@@ -76,9 +83,49 @@ TEST(RecordFile, BeyondTheEndReadsZeroAndRecordZeroIsRefused) {
     }
   }
   // Writing past the end grows the file to hold the record; the gap reads as zeros.
-  file.WriteRecord(4, Filled(10, 8));
+  Write(file, 4, Filled(10, 8));
   EXPECT_EQ(file.RecordCount(), 4);
   EXPECT_EQ(Read(file, 3), Filled(10, 0));
+}
+
+// A write takes its lock as proof; a lock that does not hold the record exclusively, in this very
+// file, proves nothing and ends the program. Each case opens the files in the dying child, so that
+// the locks it leaves die with it (they belong to the open file, which a fork would share).
+TEST(RecordFileDeathTest, WriteWithALockThatDoesNotHoldTheRecordIsABrokenInvariant) {
+  ScratchDirectory dir;
+  const std::vector<uint8_t> bytes = Filled(10, 3);
+  struct Case {
+    const char* what;
+    std::function<RecordLock(RecordFile& file, RecordFile& other)> lock;
+  };
+  const std::vector<Case> cases = {
+      {"another record",
+       [](RecordFile& file, RecordFile&) { return file.LockRecords(3, 1, LockMode::kExclusive); }},
+      {"shared", [](RecordFile& file, RecordFile&) { return file.LockRecords(1, 2, LockMode::kShared); }},
+      {"another open file",
+       [](RecordFile&, RecordFile& other) { return other.LockRecords(1, 2, LockMode::kExclusive); }},
+      {"let go",
+       [](RecordFile& file, RecordFile&) {
+         RecordLock lock = file.LockRecords(1, 2, LockMode::kExclusive);
+         lock.Release();
+         return lock;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_DEATH(
+        {
+          RecordFile file = RecordFile::Open(dir.File("F.DAT"), 10, "F.DAT");
+          RecordFile other = RecordFile::Open(dir.File("F.DAT"), 10, "F.DAT");
+          RecordLock held = c.lock(file, other);
+          file.WriteRecord(held, 1, bytes);
+        },
+        "record written without its lock");
+  }
+  RecordFile file = RecordFile::Open(dir.File("F.DAT"), 10, "F.DAT");
+  RecordLock whole = file.LockRecords(1, 3, LockMode::kExclusive);
+  file.WriteRecord(whole, 2, bytes);  // a lock of several records holds each of them
+  EXPECT_EQ(Read(file, 2), bytes);
 }
 
 TEST(RecordFile, ScanSeesEveryWholeRecordInOrderAcrossBlocks) {
@@ -160,7 +207,7 @@ TEST(RecordFile, WriteFailingPartWayLeavesTheRecordAsItWas) {
     std::vector<uint8_t> before = FileBytes(faulty.path);
     for (const PlannedWrite& plan : c.plans) faulty.io->Plan(plan);
     try {
-      faulty.file->WriteRecord(c.record, Filled(10, 0x55));
+      Write(*faulty.file, c.record, Filled(10, 0x55));
       ADD_FAILURE() << c.what << ": no failure";
     } catch (const Failure& failure) {
       EXPECT_EQ(failure.number(), kErrorDiskFull) << c.what;
@@ -175,7 +222,7 @@ TEST(RecordFile, ShortWriteThatCanBeCarriedOnGivesTheWholeRecord) {
   FaultyFile faulty(dir);
   faulty.io->Plan({3, 0});
   faulty.io->Plan({4, 0});
-  faulty.file->WriteRecord(2, Filled(10, 0x55));
+  Write(*faulty.file, 2, Filled(10, 0x55));
   EXPECT_EQ(Read(*faulty.file, 2), Filled(10, 0x55));
   EXPECT_EQ(faulty.file->RecordCount(), 3);
 }

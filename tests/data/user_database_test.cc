@@ -83,7 +83,7 @@ TEST(UserDatabase, StartNewDayRereadsTheRecordAndKeepsEveryOtherField) {
   stored.bankBalance = 120;
   stored.reserved50[3] = 0x42;  // something another program left in a reserved byte
   stored.reserved98[5] = '!';
-  users.WriteUserRecord(number, stored);
+  users.LockUserRecord(number).WriteUserRecord(stored);
 
   // The caller's day starts from what is in the file, not from a copy read earlier.
   UserRecord stale = stored;
@@ -100,7 +100,7 @@ TEST(UserDatabase, StartNewDayRereadsTheRecordAndKeepsEveryOtherField) {
   // A second visit the same day keeps the day's counters.
   started.lastOnDate = "12-20-1991";
   started.withdrawnToday = 15;
-  users.WriteUserRecord(number, started);
+  users.LockUserRecord(number).WriteUserRecord(started);
   EXPECT_EQ(users.StartNewDay(number, "NORMAL", "12-20-1991").withdrawnToday, 15);
 }
 
@@ -111,7 +111,7 @@ TEST(UserDatabase, DeleteMarksTheNameAndKeepsTheBalances) {
   UserRecord record = users.ReadUserRecord(number);
   record.bankBalance = 77;
   record.bankedKilobytes = 500;
-  users.WriteUserRecord(number, record);
+  users.LockUserRecord(number).WriteUserRecord(record);
   users.DeleteUserRecord(number);
   UserRecord deleted = users.ReadUserRecord(number);
   EXPECT_EQ(deleted.name, "(*) DELETED              ");

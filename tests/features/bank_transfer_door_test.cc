@@ -16,7 +16,7 @@ namespace {
 void SetBankTotal(const DoorFixture& door, const char* total) {
   MasterFile master = MasterFile::Open(door.doorDir());
   master.SetUpMasterFile("50");
-  master.WriteMasterItem(kMasterBankTotal, total);
+  master.LockMasterItems(kMasterBankTotal).WriteMasterItem(kMasterBankTotal, total);
 }
 
 const std::string kRed(kAnsiRed);

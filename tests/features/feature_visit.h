@@ -50,7 +50,7 @@ struct FeatureVisit : VisitHarness {
 
     visit.masterFile.emplace(MasterFile::Open(visit.doorDirectory));
     visit.masterFile->SetUpMasterFile("50");
-    visit.masterFile->WriteMasterItem(kMasterBankTotal, " 900");
+    visit.masterFile->LockMasterItems(kMasterBankTotal).WriteMasterItem(kMasterBankTotal, " 900");
     visit.masterItems = visit.masterFile->ReadMasterItems();
     visit.userDatabase.emplace(UserDatabase::Open(visit.doorDirectory));
     visit.callerRecordNumber = AddUser("MARY PORTER", [&](UserRecord& r) {

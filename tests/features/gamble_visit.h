@@ -82,7 +82,7 @@ class GambleVisit {
   void SetItem(int number, std::string_view text) {
     MasterFile master = MasterFile::Open(h.door.doorDir());
     master.SetUpMasterFile(h.door.ConfigLine(15));
-    master.WriteMasterItem(number, text);
+    master.LockMasterItems(number).WriteMasterItem(number, text);
   }
   // Steps whose text never came.
   size_t StepsLeft() const { return steps_.size() - next_; }

@@ -41,7 +41,7 @@ AdmittedVisit::AdmittedVisit(AdmittedVisitOptions options)
   UserRecord stored = visit.userDatabase->ReadUserRecord(visit.callerRecordNumber);
   stored.graphicMenus = options.graphicMenus ? 'Y' : 'N';
   if (options.record) options.record(stored);
-  visit.userDatabase->WriteUserRecord(visit.callerRecordNumber, stored);
+  visit.userDatabase->LockUserRecord(visit.callerRecordNumber).WriteUserRecord(stored);
   TakeCallerRecord(visit, stored);
 
   Permissions& p = visit.permissions;

@@ -76,7 +76,7 @@ int64_t AddCaller(const DoorFixture& door, const std::function<void(UserRecord&)
   if (change) change(record);
   UserDatabase users = UserDatabase::Open(door.doorDir());
   const int64_t number = users.CreateUserRecord(name, level);
-  users.WriteUserRecord(number, record);
+  users.LockUserRecord(number).WriteUserRecord(record);
   return number;
 }
 

@@ -47,6 +47,10 @@ bool Has(const std::string& text, const std::string& piece) {
   return text.find(piece) != std::string::npos;
 }
 
+void PutPrize(PrizeFile& prizes, int64_t number, const PrizeRecord& prize) {
+  prizes.WritePrize(prizes.LockPrizes(number), number, prize);
+}
+
 int Count(const std::string& text, const std::string& piece) {
   int count = 0;
   for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
@@ -217,9 +221,9 @@ TEST(UserListRun, DebtTodayOverridesAndPrizes) {
   run.AddUser("BYTES ONLY", [](UserRecord& r) { r.overrides.byteBank = 'Y'; });
   const int32_t today = Date2Julian(kSysopTestDay);
   PrizeFile prizes = run.Prizes();
-  prizes.WritePrize(1, {FixedText("IN DEBT", 25), 30, today, today, kPrizeOneTime, "PRIZE30 ", 0});
-  prizes.WritePrize(2, {FixedText("GAMBLE NO", 25), 5, today - 9, today - 1, kPrizeDaily, "DAILY5  ", 0});
-  prizes.WritePrize(3, {FixedText("ZERO BAL", 25), 8, today, today + 3, kPrizeContestDaily, "CONTEST ", 2});
+  PutPrize(prizes, 1, {FixedText("IN DEBT", 25), 30, today, today, kPrizeOneTime, "PRIZE30 ", 0});
+  PutPrize(prizes, 2, {FixedText("GAMBLE NO", 25), 5, today - 9, today - 1, kPrizeDaily, "DAILY5  ", 0});
+  PutPrize(prizes, 3, {FixedText("ZERO BAL", 25), 8, today, today + 3, kPrizeContestDaily, "CONTEST ", 2});
   const std::string seen = run.Type({"1", "3", "\r", "1", "2", "\r", "1", "4", "\r", "1", "5", "\r"});
   EXPECT_TRUE(Has(seen, "IN DEBT           Bal: -3   Last On: 12-20-2026 Sec. Level: NORMAL")) << seen;
   EXPECT_FALSE(Has(seen, "ZERO BAL          Bal:")) << "a balance of 0 is no debt";
@@ -259,8 +263,8 @@ TEST(UserEditorRun, BalanceAndByteBankMoveTheMasterTotals) {
     r.bankBalance = 40;
     r.bankedDownloads = 6;
   });
-  run.Master().WriteMasterItem(11, " 100");
-  run.Master().WriteMasterItem(18, " 10");
+  run.Master().LockMasterItems(11).WriteMasterItem(11, " 100");
+  run.Master().LockMasterItems(18).WriteMasterItem(18, " 10");
   const std::string seen = run.Type({"2", "john\r", "Y", "2", "75\r", "2", "\r", "8", "\r", "4", "\r", "7",
                                      "1/2/2026\r", "7", "01/02/2026\r", "Q"});
   const UserRecord r = run.Users().ReadUserRecord(2);
@@ -278,7 +282,7 @@ TEST(UserEditorRun, BalanceAndByteBankMoveTheMasterTotals) {
 TEST(UserEditorRun, BalanceChangedOnAnotherNodeMeanwhileIsKeptAndShown) {
   ToolRun run;
   run.AddUser("JOHN DOE", [](UserRecord& r) { r.bankBalance = 50; });
-  run.Master().WriteMasterItem(11, " 50");
+  run.Master().LockMasterItems(11).WriteMasterItem(11, " 50");
   // The editor's screen is up; the caller, inside the door on another node, deposits 10 and plays
   // trivia before the sysop types the new balance.
   for (const char* chunk : {"2", "john\r", "Y", "2"}) run.h.line.FeedLater(chunk);
@@ -287,7 +291,7 @@ TEST(UserEditorRun, BalanceChangedOnAnotherNodeMeanwhileIsKeptAndShown) {
       r.bankBalance = 60;
       r.triviaPointer = 12;
     });
-    run.Master().AddToMasterItem(11, 10);
+    run.Master().LockMasterItems(11).AddToMasterItem(11, 10);
     run.h.line.onWait = [&](int) { run.h.clock.Advance(301); };
     for (const char* chunk : {"100\r", "\r", "Q", "R"}) run.h.line.FeedLater(chunk);
   };
@@ -355,8 +359,11 @@ TEST(PrizeEditorRun, OneTimeAndDailyPrizes) {
   run.AddUser("Jane Doe", [](UserRecord& r) { r.prizeFlag = 'N'; });
   const int32_t today = Date2Julian(kSysopTestDay);
   // A used slot first, then a free one that the first prize takes; the second is appended.
-  run.Prizes().WritePrize(1, {FixedText("SOMEONE", 25), 1, today, today, kPrizeOneTime, "PRIZE1  ", 0});
-  run.Prizes().WritePrize(2, {FixedText("OLD", 25), 0, 0, 0, kPrizeFreeSlot, "        ", 0});
+  {
+    PrizeFile prizes = run.Prizes();
+    PutPrize(prizes, 1, {FixedText("SOMEONE", 25), 1, today, today, kPrizeOneTime, "PRIZE1  ", 0});
+    PutPrize(prizes, 2, {FixedText("OLD", 25), 0, 0, 0, kPrizeFreeSlot, "        ", 0});
+  }
   const std::string seen = run.Type({"2", "jane\r", "Y", "T", "30\r", "\r", "G", "5\r", "\r", "3\r", "\r",
                                      "G", "5\r", "12/25/26\r", "T", "0\r", "Q"});
   PrizeFile prizes = run.Prizes();
@@ -399,10 +406,10 @@ TEST(PrizeEditorRun, ListAndDeleteTheSecond) {
   run.AddUser("JANE DOE");
   const int32_t today = Date2Julian(kSysopTestDay);
   PrizeFile prizes = run.Prizes();
-  prizes.WritePrize(1, {FixedText("JANE DOE", 25), 10, today, today, kPrizeOneTime, "PRIZE10 ", 0});
-  prizes.WritePrize(2, {FixedText("Jane Doe", 25), 11, today, today, kPrizeOneTime, "PRIZE11 ", 0});
-  prizes.WritePrize(3, {FixedText("JANE DOE", 25), 12, today, today + 2, kPrizeDaily, "DAILY12 ", 0});
-  prizes.WritePrize(4, {FixedText("JANE DOE", 25), 13, today, today, kPrizeContestOneTime, "TOP     ", 1});
+  PutPrize(prizes, 1, {FixedText("JANE DOE", 25), 10, today, today, kPrizeOneTime, "PRIZE10 ", 0});
+  PutPrize(prizes, 2, {FixedText("Jane Doe", 25), 11, today, today, kPrizeOneTime, "PRIZE11 ", 0});
+  PutPrize(prizes, 3, {FixedText("JANE DOE", 25), 12, today, today + 2, kPrizeDaily, "DAILY12 ", 0});
+  PutPrize(prizes, 4, {FixedText("JANE DOE", 25), 13, today, today, kPrizeContestOneTime, "TOP     ", 1});
   const std::string seen = run.Type({"2", "jane\r", "Y", "P", "Y", "2\r", "P", "n", "Q"});
   EXPECT_TRUE(Has(seen,
                   "Time Prizes for JANE DOE                 \r\n(1) Amount: 10   One Time Prize\r\n"
@@ -427,8 +434,11 @@ TEST(ClearOverridesRun, EveryRecordClearedNamesUpperAndPrizesCarried) {
   const int64_t dead = run.AddUser("GONE", [](UserRecord& r) { r.overrides.sysopMenu = 'Y'; });
   run.Users().DeleteUserRecord(dead);
   const int32_t today = Date2Julian(kSysopTestDay);
-  run.Prizes().WritePrize(1, {FixedText("Jane Doe", 25), 10, today, today, kPrizeOneTime, "PRIZE10 ", 0});
-  run.Prizes().WritePrize(2, {FixedText("Someone Else", 25), 7, today, today, kPrizeOneTime, "PRIZE7  ", 0});
+  {
+    PrizeFile prizes = run.Prizes();
+    PutPrize(prizes, 1, {FixedText("Jane Doe", 25), 10, today, today, kPrizeOneTime, "PRIZE10 ", 0});
+    PutPrize(prizes, 2, {FixedText("Someone Else", 25), 7, today, today, kPrizeOneTime, "PRIZE7  ", 0});
+  }
   const std::string seen = run.Type({"C", "n", "C", "y", "\r"});
   EXPECT_TRUE(Has(seen,
                   "WARNING!: This function will clear all user overrides and can't be aborted."
@@ -473,12 +483,12 @@ TEST(StatisticsRun, TotalsBarsAndTheThreeMasterTotals) {
   run.Users().DeleteUserRecord(dead);
   WriteTrivia(run.h.door, {{3, 1}, {0, 4}});
   MasterFile master = run.Master();
-  master.WriteMasterItem(11, " 999");
-  master.WriteMasterItem(14, " 40");
-  master.WriteMasterItem(15, " 100");
-  master.WriteMasterItem(16, " 100");
-  master.WriteMasterItem(17, " 30");
-  master.WriteMasterItem(12, "100");
+  master.LockMasterItems(11).WriteMasterItem(11, " 999");
+  master.LockMasterItems(14).WriteMasterItem(14, " 40");
+  master.LockMasterItems(15).WriteMasterItem(15, " 100");
+  master.LockMasterItems(16).WriteMasterItem(16, " 100");
+  master.LockMasterItems(17).WriteMasterItem(17, " 30");
+  master.LockMasterItems(12).WriteMasterItem(12, "100");
   const std::string seen = run.Type({"S", "\r", "\r"});
   EXPECT_EQ(master.ReadMasterItem(11), " 30") << "debts and deleted records do not count";
   EXPECT_EQ(master.ReadMasterItem(18), " 5");
@@ -537,8 +547,8 @@ TEST(StatisticsRun, ProgressDots) {
 TEST(MasterEditorRun, ItemsShownChangedAndRefused) {
   ToolRun run;
   MasterFile master = run.Master();
-  master.WriteMasterItem(1, " 125");
-  master.WriteMasterItem(14, " 12");
+  master.LockMasterItems(1).WriteMasterItem(1, " 125");
+  master.LockMasterItems(14).WriteMasterItem(14, " 12");
   const std::string tooLong(39, 'x');
   const std::string longest(38, 'y');
   const std::string tooLongTyped = tooLong + "\r";

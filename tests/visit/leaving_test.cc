@@ -55,8 +55,8 @@ struct LeavingVisit : VisitHarness {
 
     visit.masterFile = MasterFile::Open(visit.doorDirectory);
     visit.masterFile->SetUpMasterFile("50");
-    visit.masterFile->WriteMasterItem(kMasterDoorUses, setUp.doorUses);
-    visit.masterFile->WriteMasterItem(kMasterBankTotal, setUp.bankTotal);
+    visit.masterFile->LockMasterItems(kMasterDoorUses).WriteMasterItem(kMasterDoorUses, setUp.doorUses);
+    visit.masterFile->LockMasterItems(kMasterBankTotal).WriteMasterItem(kMasterBankTotal, setUp.bankTotal);
     visit.masterItems = visit.masterFile->ReadMasterItems();
 
     visit.userDatabase = UserDatabase::Open(visit.doorDirectory);
@@ -68,7 +68,7 @@ struct LeavingVisit : VisitHarness {
     visit.userRecord.bankBalance = setUp.bankBalance;
     visit.userRecord.withdrawnToday = setUp.withdrawnToday;
     visit.userRecord.graphicMenus = setUp.graphicMenus;
-    users.WriteUserRecord(visit.callerRecordNumber, visit.userRecord);
+    users.LockUserRecord(visit.callerRecordNumber).WriteUserRecord(visit.userRecord);
     visit.callerRecordAsStored = visit.userRecord;
     visit.graphicMenus = setUp.graphicMenus == 'Y';
     visit.recordLoadedFlag = true;
@@ -80,7 +80,7 @@ struct LeavingVisit : VisitHarness {
     int64_t number = users.CreateUserRecord(name, "NORMAL");
     UserRecord record = users.ReadUserRecord(number);
     record.bankBalance = balance;
-    users.WriteUserRecord(number, record);
+    users.LockUserRecord(number).WriteUserRecord(record);
   }
 
   void SetSecondsLeft(double seconds) {
@@ -312,7 +312,7 @@ TEST(LeavingBulletin, WrittenForRemoteVisitsWithTheBankTotalRecountedWhenLow) {
     const std::string path = h.door.PathOf("BULLETIN.BBS");
     h.visit.config.SetLine(13, path);
     // Another node wins the raffle during the visit: the bulletin shows it.
-    MasterFile::Open(h.door.doorDir()).WriteMasterItem(2, "ANNE OTHER");
+    MasterFile::Open(h.door.doorDir()).LockMasterItems(2).WriteMasterItem(2, "ANNE OTHER");
     EXPECT_EQ(h.Leave(), kExitVisitDone);
 
     EXPECT_EQ(h.StoredItem(kMasterBankTotal), c.bankTotalAfter);

@@ -79,9 +79,9 @@ bool MoveBytes(Visit& visit, ByteBankMove move) {
   SaveCallerRecord(visit);
 
   if (move.downloads > 0 || move.kilobytes > 0) {
-    MasterFile& master = *visit.masterFile;
-    master.AddToMasterItem(kMasterBankedDownloads, move.downloads, visit.masterItems);
-    master.AddToMasterItem(kMasterBankedKilobytes, move.kilobytes, visit.masterItems);
+    HeldMasterItems totals = visit.masterFile->LockMasterItems(kMasterBankedDownloads, 2);
+    totals.AddToMasterItem(kMasterBankedDownloads, move.downloads, visit.masterItems);
+    totals.AddToMasterItem(kMasterBankedKilobytes, move.kilobytes, visit.masterItems);
   }
   return true;
 }

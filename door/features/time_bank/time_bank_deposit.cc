@@ -62,7 +62,9 @@ std::string DepositRefusal(Visit& visit, double amount) {
 // Moves the minutes and stores the record. Nothing here reads from or sends to the line, so a
 // caller who hangs up finds the deposit either not begun or wholly made.
 void MakeDeposit(Visit& visit, double amount, const std::string& typed) {
-  visit.masterFile.value().AddToMasterItem(kMasterBankTotal, amount, visit.masterItems);
+  visit.masterFile.value()
+      .LockMasterItems(kMasterBankTotal)
+      .AddToMasterItem(kMasterBankTotal, amount, visit.masterItems);
   AdjustTimeLeft(visit, ToInt16(-amount));
   UserRecord& record = visit.userRecord;
   record.withdrawnToday = ToInt16(record.withdrawnToday - WholePart(amount));

@@ -71,7 +71,9 @@ std::string WithdrawalRefusal(const Visit& visit, double amount) {
 // caller who hangs up finds the withdrawal either not begun or wholly made.
 void MakeWithdrawal(Visit& visit, double amount, const std::string& typed) {
   AdjustTimeLeft(visit, ToInt16(amount));
-  visit.masterFile.value().AddToMasterItem(kMasterBankTotal, -amount, visit.masterItems);
+  visit.masterFile.value()
+      .LockMasterItems(kMasterBankTotal)
+      .AddToMasterItem(kMasterBankTotal, -amount, visit.masterItems);
   UserRecord& record = visit.userRecord;
   record.bankBalance = ToInt16(record.bankBalance - amount);
   record.withdrawnToday = ToInt16(record.withdrawnToday + amount);

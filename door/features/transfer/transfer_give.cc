@@ -48,18 +48,21 @@ Answer OfferAmount(Visit& visit, double amount, double maximum) {
   bool given = false;
   int16_t balance = 0;
   {
-    RecordLock held = users.LockUserRecord(visit.transfer.selectedRecord);
-    UserRecord receiver = users.ReadUserRecord(visit.transfer.selectedRecord);
+    // The record, then the bank total: both held before the first write, so that the two are written
+    // one straight after the other.
+    HeldUserRecord held = users.LockUserRecord(visit.transfer.selectedRecord);
+    HeldMasterItems total = visit.masterFile.value().LockMasterItems(kMasterBankTotal);
+    UserRecord receiver = held.ReadUserRecord();
     balance = receiver.bankBalance;
     fits = !(amount + balance > maximum);
     if (enoughTime && fits && whole) {
       receiver.bankBalance = ToInt16(balance + amount);
-      users.WriteUserRecord(visit.transfer.selectedRecord, receiver);
+      held.WriteUserRecord(receiver);
+      total.AddToMasterItem(kMasterBankTotal, amount, visit.masterItems);
       given = true;
     }
   }
   if (given) {
-    visit.masterFile.value().AddToMasterItem(kMasterBankTotal, amount, visit.masterItems);
     AdjustTimeLeft(visit, ToInt16(-amount));
     return Answer::kGiven;
   }

@@ -114,13 +114,16 @@ bool CanPayForTicket(Visit& visit) {
 // the draw, so that a caller who hangs up before scratching pays nothing.
 void SettleTicket(Visit& visit, int prize) {
   MasterFile& master = GambleMasterFile(visit);
-  master.AddToMasterItem(kMasterScratchTickets, 1, visit.masterItems);
-  master.AddToMasterItem(kMasterScratchWon, prize, visit.masterItems);
+  {
+    HeldMasterItems totals = master.LockMasterItems(kMasterScratchTickets, 2);
+    totals.AddToMasterItem(kMasterScratchTickets, 1, visit.masterItems);
+    totals.AddToMasterItem(kMasterScratchWon, prize, visit.masterItems);
+  }
   if (prize == kScratchGrandPrize) {
     AppendVisitLog(visit, VisitLogLead(visit) + " won 60 minutes in Scratch-N-Win.");
-    RecordLock winner = master.LockMasterItems(kMasterScratchWinner, 2);
-    master.WriteMasterItem(kMasterScratchWinner, WinnerName(visit), visit.masterItems);
-    master.WriteMasterItem(kMasterScratchDate, visit.clock.DateText(), visit.masterItems);
+    HeldMasterItems winner = master.LockMasterItems(kMasterScratchWinner, 2);
+    winner.WriteMasterItem(kMasterScratchWinner, WinnerName(visit), visit.masterItems);
+    winner.WriteMasterItem(kMasterScratchDate, visit.clock.DateText(), visit.masterItems);
   }
   AdjustTimeLeft(visit, static_cast<int16_t>(prize - kTicketCost));
 }

@@ -88,10 +88,10 @@ PlayEnd DrawTickets(Visit& visit, double tickets) {
   for (int i = 1; i <= tickets; ++i) {
     double paidOut = 0;
     {
-      RecordLock pot = master.LockMasterItems(kMasterRafflePot);
-      RecordLock totals = master.LockMasterItems(kMasterRaffleSpent, 2);
-      const double storedPot = ParseNumber(master.AddToMasterItem(kMasterRafflePot, 1, visit.masterItems));
-      master.AddToMasterItem(kMasterRaffleSpent, 1, visit.masterItems);
+      HeldMasterItems pot = master.LockMasterItems(kMasterRafflePot, 4);
+      HeldMasterItems totals = master.LockMasterItems(kMasterRaffleSpent, 2);
+      const double storedPot = ParseNumber(pot.AddToMasterItem(kMasterRafflePot, 1, visit.masterItems));
+      totals.AddToMasterItem(kMasterRaffleSpent, 1, visit.masterItems);
       paidOut = RafflePaidOutPot(Percentage(visit), storedPot);
       const bool wins = RaffleTicketWins(odds, visit.random.Next());
       AdjustTimeLeft(visit, -1);
@@ -99,13 +99,13 @@ PlayEnd DrawTickets(Visit& visit, double tickets) {
       if (wins) {
         end.won = paidOut;
         AdjustTimeLeft(visit, ToInt16(paidOut));
-        master.AddToMasterItem(kMasterRaffleWon, paidOut, visit.masterItems);
-        master.WriteMasterItem(kMasterRafflePot, visit.config.Line(config_line::kRaffleStartingPot),
-                               visit.masterItems);
-        master.WriteMasterItem(kMasterRaffleWinner, WinnerName(visit), visit.masterItems);
-        master.WriteMasterItem(kMasterRaffleWinnings, NumberText(static_cast<long long>(paidOut)),
-                               visit.masterItems);
-        master.WriteMasterItem(kMasterRaffleDate, visit.clock.DateText(), visit.masterItems);
+        totals.AddToMasterItem(kMasterRaffleWon, paidOut, visit.masterItems);
+        pot.WriteMasterItem(kMasterRafflePot, visit.config.Line(config_line::kRaffleStartingPot),
+                            visit.masterItems);
+        pot.WriteMasterItem(kMasterRaffleWinner, WinnerName(visit), visit.masterItems);
+        pot.WriteMasterItem(kMasterRaffleWinnings, NumberText(static_cast<long long>(paidOut)),
+                            visit.masterItems);
+        pot.WriteMasterItem(kMasterRaffleDate, visit.clock.DateText(), visit.masterItems);
         return end;
       }
     }

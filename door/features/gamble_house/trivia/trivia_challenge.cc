@@ -171,19 +171,19 @@ void AskQuestion(Visit& visit, const TriviaQuestion& question) {
 bool SettleBet(Visit& visit, TriviaFile& questions, int64_t number, const TriviaQuestion& question,
                double bet, double guess) {
   MasterFile& master = GambleMasterFile(visit);
-  master.AddToMasterItem(kMasterTriviaGambled, bet, visit.masterItems);
+  master.LockMasterItems(kMasterTriviaGambled).AddToMasterItem(kMasterTriviaGambled, bet, visit.masterItems);
   const bool right = guess == question.correctAnswer;
   if (right) {
     AdjustTimeLeft(visit, ToInt16(bet));
     questions.CountAnswer(number, true);
     {
-      RecordLock winner = master.LockMasterItems(kMasterTriviaWinner, 3);
-      master.WriteMasterItem(kMasterTriviaWinner, WinnerName(visit), visit.masterItems);
-      master.WriteMasterItem(kMasterTriviaAmount, NumberText(static_cast<long long>(WholePart(bet))),
+      HeldMasterItems winner = master.LockMasterItems(kMasterTriviaWinner, 3);
+      winner.WriteMasterItem(kMasterTriviaWinner, WinnerName(visit), visit.masterItems);
+      winner.WriteMasterItem(kMasterTriviaAmount, NumberText(static_cast<long long>(WholePart(bet))),
                              visit.masterItems);
-      master.WriteMasterItem(kMasterTriviaDate, visit.clock.DateText(), visit.masterItems);
+      winner.WriteMasterItem(kMasterTriviaDate, visit.clock.DateText(), visit.masterItems);
     }
-    master.AddToMasterItem(kMasterTriviaWon, bet, visit.masterItems);
+    master.LockMasterItems(kMasterTriviaWon).AddToMasterItem(kMasterTriviaWon, bet, visit.masterItems);
   } else {
     AdjustTimeLeft(visit, ToInt16(-bet));
     questions.CountAnswer(number, false);
