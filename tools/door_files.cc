@@ -12,6 +12,7 @@
 #include "common/data/trivia_record.h"
 #include "common/errors/failure.h"
 #include "common/files/dos_files.h"
+#include "common/files/replace_file.h"
 #include "door/config/profile_text.h"
 #include "door/config/security_profile.h"
 #include "door/config/text_format_error.h"

@@ -3,12 +3,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -36,21 +34,6 @@ std::string FindEntry(const std::string& dir, const std::string& name) {
   while (dirent* entry = readdir(handle.get()))
     if (strcasecmp(entry->d_name, name.c_str()) == 0) return entry->d_name;
   return {};
-}
-
-// How many taken temporary names ReplaceFileAtomically steps over before it gives up.
-constexpr int kTemporaryNameAttempts = 100;
-
-// A temporary name beside `target` that no other writer is likely to pick: the process and 64
-// random bits (the moment, where the system gives no random bits).
-std::string TemporaryNameFor(const std::string& target, int attempt) {
-  unsigned long long bits = 0;
-  if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
-    bits = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-  }
-  char suffix[64];
-  std::snprintf(suffix, sizeof suffix, ".%ld-%016llx-%d.tmp", static_cast<long>(getpid()), bits, attempt);
-  return target + suffix;
 }
 
 std::string Parent(const std::string& path) {
@@ -182,53 +165,6 @@ void WriteAll(int fd, std::string_view bytes, const std::string& fileName) {
     if (n < 0) ThrowFileFailure(errno, fileName);
     if (n == 0) ThrowFileFailure(ENOSPC, fileName);
     bytes.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
-void ReplaceFileAtomically(std::string_view path, std::string_view bytes, const std::string& fileName) {
-  const std::string target = ResolveDosPath(path);
-  const std::string dir = Parent(target);
-  // The replaced file's permission bits stay, so that a host running as another user can still
-  // rewrite it; a new file gets the usual 0644 under the umask.
-  struct stat old;
-  const bool keepMode = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  // A name of its own per writer: two nodes replacing the same file at once must not share one,
-  // and O_EXCL never follows a link planted at the name. The name is used as it is: resolving it
-  // again would change its case and the rename below would miss the file.
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    temporary = TemporaryNameFor(target, attempt);
-    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd >= 0) break;
-    const int err = errno;
-    if (err == EEXIST && attempt < kTemporaryNameAttempts) continue;
-    if (err == ENOENT && !IsDirectory(dir)) throw Failure(kErrorPathNotFound, fileName, dir);
-    ThrowFileFailure(err, fileName);
-  }
-  try {
-    if (keepMode && fchmod(fd, old.st_mode & 07777) != 0) ThrowFileFailure(errno, fileName);
-    WriteAll(fd, bytes, fileName);
-    if (fsync(fd) != 0) ThrowFileFailure(errno, fileName);
-  } catch (...) {
-    close(fd);
-    unlink(temporary.c_str());
-    throw;
-  }
-  if (close(fd) != 0) {
-    const int err = errno;
-    unlink(temporary.c_str());
-    ThrowFileFailure(err, fileName);
-  }
-  if (rename(temporary.c_str(), target.c_str()) != 0) {
-    const int err = errno;
-    unlink(temporary.c_str());
-    ThrowFileFailure(err, fileName);
-  }
-  const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    fsync(dirFd);
-    close(dirFd);
   }
 }
 

@@ -36,13 +36,6 @@ std::string ReadWholeFile(std::string_view path, const std::string& fileName);
 // The lines of a text file, ended by CR LF or LF; a Ctrl-Z ends the text, as DOS editors wrote it.
 std::vector<std::string> ReadTextLines(std::string_view path, const std::string& fileName);
 
-// Replaces the file at `path` with `bytes` so that a crash leaves either the old or the new file:
-// a temporary file of a name of its own in the same directory (created new, never through a link)
-// is written with the old file's permission bits, synced and renamed over the old one, and the
-// directory is synced. Writers replacing the same file at once each succeed; the last rename
-// wins. The temporary file is removed whenever the replacement fails.
-void ReplaceFileAtomically(std::string_view path, std::string_view bytes, const std::string& fileName);
-
 // Appends `bytes` to the file at `path` (never through a link), creating it when missing; returns
 // the file's length before.
 long long AppendToFile(std::string_view path, std::string_view bytes, const std::string& fileName);

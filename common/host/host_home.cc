@@ -5,6 +5,7 @@
 #include <span>
 
 #include "common/files/dos_files.h"
+#include "common/files/replace_file.h"
 #include "common/host/disk_host_files.h"
 #include "common/host/host_records.h"
 #include "common/text/text_fields.h"

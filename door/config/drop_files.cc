@@ -4,6 +4,7 @@
 
 #include "common/errors/failure.h"
 #include "common/files/dos_files.h"
+#include "common/files/replace_file.h"
 #include "common/text/numbers.h"
 
 namespace minutary {
@@ -55,7 +56,7 @@ void WriteBackUserInfo(const DropLines& drop, std::string_view nodeDir) {
     text += drop.Line(n);
     text += "\r\n";
   }
-  ReplaceFileAtomically(JoinPath(nodeDir, "USERINFO.DAT"), text, kUserInfoFileName);
+  ReplaceFileOrRewriteInPlace(JoinPath(nodeDir, "USERINFO.DAT"), text, kUserInfoFileName);
 }
 
 std::string NodeDirectory(std::string_view homeDir, double nodeNumber) {

@@ -39,7 +39,8 @@ class DropLines {
 DropLines ReadDropFiles(std::string_view nodeDir);
 
 // Rewrites USERINFO.DAT in `nodeDir` with drop lines 1 to 18, each ended by CR LF, so that a crash
-// leaves either the old or the new file. The existing file's name (and its case) is kept.
+// leaves either the old or the new file; on a disk without room for a new copy the file is rewritten
+// in place (ReplaceFileOrRewriteInPlace). The existing file's name (and its case) is kept.
 // Failures name "USERINFO.DAT".
 void WriteBackUserInfo(const DropLines& drop, std::string_view nodeDir);
 

@@ -7,6 +7,7 @@
 
 #include "common/errors/failure.h"
 #include "common/files/dos_files.h"
+#include "common/files/replace_file.h"
 #include "common/text/numbers.h"
 #include "door/config/config_lines.h"
 #include "door/config/host_drop_file.h"
@@ -91,8 +92,24 @@ bool HandBackToOtherHost(Visit& visit) {
   visit.currentFileName = host.path;
   const std::string text = ReadWholeFile(host.path, host.path);
   const long long minutes = static_cast<long long>(ParseNumber(visit.drop.Line(drop_line::kMinutesLeft)));
-  ReplaceFileAtomically(host.path, WithTimeLeft(host.kind, text, minutes), host.path);
+  ReplaceFileOrRewriteInPlace(host.path, WithTimeLeft(host.kind, text, minutes), host.path);
   return true;
+}
+
+std::string HandBackFailedReport(std::string_view fileName, std::string_view why,
+                                 std::string_view minutesLeft) {
+  return "minutary: " + std::string(fileName) + " could not take the time back (" + std::string(why) +
+         "): give the caller " + std::string(minutesLeft) + " minutes\n";
+}
+
+void ReportHandBackFailed(const Visit& visit, const std::exception& failure) {
+  if (!visit.hostDrop.reportTimeLeft) return;
+  const std::string fileName =
+      visit.hostDrop.kind == DropFileKind::kWildcat ? kUserInfoFileName : visit.hostDrop.path;
+  const std::string report =
+      HandBackFailedReport(fileName, failure.what(), visit.drop.Line(drop_line::kMinutesLeft));
+  std::fputs(report.c_str(), stderr);
+  std::fflush(stderr);
 }
 
 void ReportTimeLeftToHost(const Visit& visit) {

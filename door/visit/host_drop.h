@@ -34,4 +34,13 @@ bool HandBackToOtherHost(Visit& visit);
 // Prints TimeLeftReport for the minutes left (drop line 8) on standard error, when the visit may.
 void ReportTimeLeftToHost(const Visit& visit);
 
+// The line of standard error that tells whoever runs the host that the drop file could not take the
+// caller's time back, and the minutes the host should give the caller.
+std::string HandBackFailedReport(std::string_view fileName, std::string_view why,
+                                 std::string_view minutesLeft);
+
+// Prints HandBackFailedReport for `failure` and the minutes left (drop line 8) on standard error,
+// when the visit may.
+void ReportHandBackFailed(const Visit& visit, const std::exception& failure);
+
 }  // namespace minutary

@@ -127,9 +127,15 @@ void WriteBackToHost(Visit& visit) {
   visit.drop.SetLine(drop_line::kVisitTimeAndDate,
                      LeavingTimeAndDate(visit.clock.TimeText(), visit.clock.DateText()));
   visit.drop.SetLine(drop_line::kMinutesLeft, MinutesLeft(visit));
-  if (!HandBackToOtherHost(visit)) {
-    visit.currentFileName = kUserInfoFileName;
-    WriteBackUserInfo(visit.drop, visit.nodeDirectory);
+  try {
+    if (!HandBackToOtherHost(visit)) {
+      visit.currentFileName = kUserInfoFileName;
+      WriteBackUserInfo(visit.drop, visit.nodeDirectory);
+    }
+  } catch (const std::exception& failure) {
+    // Whoever runs the host can still give the caller the right time; the error trap follows.
+    ReportHandBackFailed(visit, failure);
+    throw;
   }
   ReportTimeLeftToHost(visit);
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/errors/failure.h"
+#include "common/files/replace_file.h"
 
 namespace minutary {
 namespace {

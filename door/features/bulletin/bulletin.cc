@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/files/dos_files.h"
+#include "common/files/replace_file.h"
 #include "common/text/cp437_glyphs.h"
 #include "common/text/numbers.h"
 #include "door/features/bulletin/number_picture.h"
