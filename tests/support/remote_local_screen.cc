@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/whole_visit.h"
+
 namespace minutary {
 
 RemoteLocalScreen::RemoteLocalScreen(const DoorFixture& door, DoorRun run)
@@ -23,22 +25,7 @@ RemoteLocalScreen::RemoteLocalScreen(const DoorFixture& door, DoorRun run)
 }
 
 bool RemoteLocalScreen::CallerReachesMainMenu() {
-  constexpr std::string_view kMenuPrompt = "<COMMANDS:";
-  constexpr std::string_view kKeyPrompt = " to continue...";
-  PtyChannel& line = process_->extra(0);
-  for (;;) {
-    const std::string waiting = line.SinceCursor();
-    const size_t menu = waiting.find(kMenuPrompt);
-    const size_t key = waiting.find(kKeyPrompt);
-    if (menu != std::string::npos && (key == std::string::npos || menu < key))
-      return line.WaitFor(kMenuPrompt, 0);
-    if (key != std::string::npos) {
-      line.WaitFor(kKeyPrompt, 0);
-      line.Send(" ");
-      continue;
-    }
-    if (line.atEnd() || line.Pump(kDoorPatienceMs) == 0) return false;
-  }
+  return ReachMainMenuOn(process_->extra(0), *process_);
 }
 
 void RemoteLocalScreen::FeedNew() {

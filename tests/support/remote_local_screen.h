@@ -42,7 +42,8 @@ class RemoteLocalScreen {
     return process_->extra(0).WaitFor(text, timeoutMs);
   }
   const std::string& CallerReceived() { return process_->extra(0).Received(); }
-  // Answers every "Press [Any Key]" with a blank until the main menu's command prompt has come.
+  // Answers every "Press [Any Key]" with a blank, once the door waits for it, until the main menu's
+  // command prompt has come.
   bool CallerReachesMainMenu();
 
   // The sysop's side.

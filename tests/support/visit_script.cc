@@ -41,16 +41,102 @@ std::string Quoted(std::string_view text) {
   return "\"" + Escaped(text, false) + "\"";
 }
 
+// A caller's line: the exact bytes after the last match.
+class LineSide : public ScriptSide {
+ public:
+  LineSide(PtyChannel& line, PtyProcess& program) : line_(line), program_(program) {}
+  std::string Name() const override { return "the caller"; }
+  void SendKeys(std::string_view keys) override { line_.Send(keys); }
+  bool WaitForText(std::string_view text, int timeoutMs) override { return line_.WaitFor(text, timeoutMs); }
+  // Enter goes only after the echo: text and Enter typed together would reach the door as one
+  // chunk of text.
+  bool TypeAndEnter(std::string_view text, const std::function<bool()>& programWaits) override {
+    if (!programWaits()) return false;
+    line_.Send(text);
+    if (!line_.WaitFor(text, kDoorPatienceMs)) return false;
+    line_.Send("\r");
+    return true;
+  }
+  bool ReachMainMenu(std::string* why) override {
+    if (ReachMainMenuOn(line_, program_)) return true;
+    *why = "the main menu's command prompt never came";
+    return false;
+  }
+  bool HangUp(std::string*) override {
+    line_.Close();
+    return true;
+  }
+  std::string Seen() override { return Tail(Printable(line_.SinceCursor()), 6000); }
+  std::string SeenTitle() const override { return "what the caller received since the last match"; }
+
+ private:
+  PtyChannel& line_;
+  PtyProcess& program_;
+};
+
+// A keyboard with a screen, through the functions of whichever helper runs the program.
+class ScreenSide : public ScriptSide {
+ public:
+  using Ready = std::function<bool(const VtermScreen&)>;
+  ScreenSide(std::function<void(std::string_view)> type, std::function<bool(const Ready&, int)> waitForScreen,
+             std::function<std::string()> screenText)
+      : type_(std::move(type)),
+        waitForScreen_(std::move(waitForScreen)),
+        screenText_(std::move(screenText)) {}
+  std::string Name() const override { return "the local keyboard"; }
+  void SendKeys(std::string_view keys) override { type_(keys); }
+  bool WaitForText(std::string_view text, int timeoutMs) override {
+    return waitForScreen_([&](const VtermScreen& s) { return !RowsContaining(s, text).empty(); }, timeoutMs);
+  }
+  // The keyboard's keys are read one by one, so the text and Enter may go together.
+  bool TypeAndEnter(std::string_view text, const std::function<bool()>& programWaits) override {
+    if (!programWaits()) return false;
+    type_(std::string(text) + "\r");
+    return true;
+  }
+  bool WaitForScreen(const Ready& ready, int timeoutMs, std::string*) override {
+    return waitForScreen_(ready, timeoutMs);
+  }
+  std::string Seen() override { return screenText_(); }
+  std::string SeenTitle() const override { return "the screen"; }
+
+ private:
+  std::function<void(std::string_view)> type_;
+  std::function<bool(const Ready&, int)> waitForScreen_;
+  std::function<std::string()> screenText_;
+};
+
 }  // namespace
 
 std::string Printable(std::string_view bytes) {
   return Escaped(bytes, true);
 }
 
+bool ScriptSide::WaitForScreen(const std::function<bool(const VtermScreen&)>&, int, std::string* why) {
+  *why = Name() + " has no screen to look at";
+  return false;
+}
+
+bool ScriptSide::ReachMainMenu(std::string* why) {
+  *why = Name() + " answers the key prompts with Expect and Press";
+  return false;
+}
+
+bool ScriptSide::HangUp(std::string* why) {
+  *why = Name() + " has no line to hang up";
+  return false;
+}
+
 VisitScript::VisitScript(const DoorFixture& door) : door_(door) {}
 
 VisitScript::~VisitScript() {
   if (!failure_.empty() && !checked_) ADD_FAILURE() << "a script step failed unchecked:\n" << failure_;
+}
+
+void VisitScript::UseSides(ScriptSide* caller, ScriptSide* sysop) {
+  caller_ = caller;
+  sysop_ = sysop;
+  side_ = caller != nullptr ? caller : sysop;
 }
 
 VisitScript& VisitScript::Step(std::string name, const std::function<bool(std::string& why)>& step) {
@@ -65,7 +151,7 @@ VisitScript& VisitScript::Step(std::string name, const std::function<bool(std::s
   failure_ += "steps before it:";
   if (done_.empty()) failure_ += " none";
   for (const std::string& before : done_) failure_ += "\n  " + before;
-  failure_ += "\n--- " + SeenTitle() + " ---\n" + Seen();
+  failure_ += "\n--- " + side_->SeenTitle() + " ---\n" + side_->Seen();
   const std::string stderrText = ProgramStderr();
   if (!stderrText.empty()) failure_ += "\n--- its standard error ---\n" + stderrText;
   return *this;
@@ -73,26 +159,36 @@ VisitScript& VisitScript::Step(std::string name, const std::function<bool(std::s
 
 VisitScript& VisitScript::Expect(std::string_view text, int timeoutMs) {
   return Step("Expect " + Quoted(text), [&](std::string& why) {
-    if (WaitForText(text, timeoutMs)) return true;
+    if (side_->WaitForText(text, timeoutMs)) return true;
     why = "not seen within " + std::to_string(timeoutMs) + " ms, or the program ended first";
+    return false;
+  });
+}
+
+VisitScript& VisitScript::ExpectScreen(std::string_view what,
+                                       const std::function<bool(const VtermScreen&)>& ready) {
+  return Step("ExpectScreen " + std::string(what), [&](std::string& why) {
+    if (side_->WaitForScreen(ready, kDoorPatienceMs, &why)) return true;
+    if (why.empty()) why = "not shown within " + std::to_string(kDoorPatienceMs) + " ms";
     return false;
   });
 }
 
 VisitScript& VisitScript::Press(std::string_view keys) {
   return Step("Press " + Quoted(keys), [&](std::string& why) {
-    if (!WaitUntilProgramWaits()) {
+    if (!Program().WaitUntilSleeping(kDoorPatienceMs)) {
       why = "the program never waited for a key";
       return false;
     }
-    SendKeys(keys);
+    side_->SendKeys(keys);
     return true;
   });
 }
 
 VisitScript& VisitScript::TypeLine(std::string_view text) {
   return Step("TypeLine " + Quoted(text), [&](std::string& why) {
-    if (TypeAndEnter(text)) return true;
+    if (side_->TypeAndEnter(text, [this] { return Program().WaitUntilSleeping(kDoorPatienceMs); }))
+      return true;
     why = "the program never waited for the line, or never echoed it";
     return false;
   });
@@ -100,17 +196,36 @@ VisitScript& VisitScript::TypeLine(std::string_view text) {
 
 VisitScript& VisitScript::Send(std::string_view keys) {
   return Step("Send " + Quoted(keys), [&](std::string&) {
-    SendKeys(keys);
+    side_->SendKeys(keys);
     return true;
   });
 }
 
 VisitScript& VisitScript::ReachMainMenu() {
-  return Step("ReachMainMenu", [&](std::string& why) { return AnswerUntilMainMenu(&why); });
+  return Step("ReachMainMenu", [&](std::string& why) { return side_->ReachMainMenu(&why); });
 }
 
 VisitScript& VisitScript::HangUp() {
-  return Step("HangUp", [&](std::string& why) { return CloseLine(&why); });
+  return Step("HangUp", [&](std::string& why) { return side_->HangUp(&why); });
+}
+
+VisitScript& VisitScript::SwitchTo(ScriptSide* side, std::string_view name) {
+  return Step(std::string(name), [&](std::string& why) {
+    if (side == nullptr) {
+      why = "this script has no such side";
+      return false;
+    }
+    side_ = side;
+    return true;
+  });
+}
+
+VisitScript& VisitScript::OnCaller() {
+  return SwitchTo(caller_, "OnCaller");
+}
+
+VisitScript& VisitScript::OnSysop() {
+  return SwitchTo(sysop_, "OnSysop");
 }
 
 VisitScript& VisitScript::Check(std::string_view what, const std::function<bool()>& holds) {
@@ -152,98 +267,62 @@ VisitScript::operator ::testing::AssertionResult() const {
 }
 
 CallerScript::CallerScript(const DoorFixture& door, DoorRun run)
-    : VisitScript(door), caller_(door, std::move(run)) {}
-
-void CallerScript::SendKeys(std::string_view keys) {
-  caller_.Send(keys);
+    : VisitScript(door), caller_(std::make_unique<ScriptedCaller>(door, std::move(run))) {
+  line_ = std::make_unique<LineSide>(caller_->process().line(), caller_->process());
+  UseSides(line_.get(), nullptr);
 }
 
-bool CallerScript::WaitForText(std::string_view text, int timeoutMs) {
-  return caller_.WaitFor(text, timeoutMs);
-}
-
-bool CallerScript::WaitUntilProgramWaits() {
-  return caller_.WaitUntilDoorWaits();
-}
-
-bool CallerScript::TypeAndEnter(std::string_view text) {
-  return caller_.TypeLine(text);
-}
-
-bool CallerScript::AnswerUntilMainMenu(std::string* why) {
-  std::string received;
-  if (minutary::ReachMainMenu(caller_, &received)) return true;
-  *why = "the main menu's command prompt never came";
-  return false;
-}
-
-bool CallerScript::CloseLine(std::string*) {
-  caller_.HangUp();
-  return true;
-}
+CallerScript::~CallerScript() = default;
 
 ExitStatus CallerScript::WaitForProgramExit() {
-  return caller_.WaitForExit();
-}
-
-std::string CallerScript::Seen() {
-  return Tail(Printable(caller_.SinceCursor()), 6000);
-}
-
-std::string CallerScript::SeenTitle() const {
-  return "what the caller received since the last match";
+  return caller_->WaitForExit();
 }
 
 std::string CallerScript::ProgramStderr() const {
-  return caller_.Stderr();
+  return caller_->Stderr();
 }
 
 KeyboardScript::KeyboardScript(const DoorFixture& door, DoorRun run)
-    : VisitScript(door), local_(door, std::move(run)) {}
-
-void KeyboardScript::SendKeys(std::string_view keys) {
-  local_.Type(keys);
+    : VisitScript(door), local_(std::make_unique<LocalScreenDoor>(door, std::move(run))) {
+  LocalScreenDoor& local = *local_;
+  keyboard_ = std::make_unique<ScreenSide>([&local](std::string_view keys) { local.Type(keys); },
+                                           [&local](const ScreenSide::Ready& ready, int timeoutMs) {
+                                             return local.WaitForScreen(ready, timeoutMs);
+                                           },
+                                           [&local] { return local.ScreenText(); });
+  UseSides(nullptr, keyboard_.get());
 }
 
-bool KeyboardScript::WaitForText(std::string_view text, int timeoutMs) {
-  return local_.WaitForText(text, timeoutMs);
-}
-
-bool KeyboardScript::WaitUntilProgramWaits() {
-  return local_.WaitUntilDoorWaits();
-}
-
-// The keyboard's keys are read one by one, so the text and Enter may go together.
-bool KeyboardScript::TypeAndEnter(std::string_view text) {
-  if (!local_.WaitUntilDoorWaits()) return false;
-  local_.Type(std::string(text) + "\r");
-  return true;
-}
-
-bool KeyboardScript::AnswerUntilMainMenu(std::string* why) {
-  *why = "a keyboard script answers the key prompts with Expect and Press";
-  return false;
-}
-
-bool KeyboardScript::CloseLine(std::string* why) {
-  *why = "the local keyboard has no line to hang up";
-  return false;
-}
+KeyboardScript::~KeyboardScript() = default;
 
 ExitStatus KeyboardScript::WaitForProgramExit() {
-  return local_.WaitForExit();
-}
-
-std::string KeyboardScript::Seen() {
-  return local_.ScreenText();
-}
-
-std::string KeyboardScript::SeenTitle() const {
-  return "the screen";
+  return local_->WaitForExit();
 }
 
 std::string KeyboardScript::ProgramStderr() const {
-  return local_.Stderr();
+  return local_->Stderr();
+}
+
+RemoteLocalScript::RemoteLocalScript(const DoorFixture& door, DoorRun run)
+    : VisitScript(door), visit_(std::make_unique<RemoteLocalScreen>(door, std::move(run))) {
+  RemoteLocalScreen& visit = *visit_;
+  caller_ = std::make_unique<LineSide>(visit.process().extra(0), visit.process());
+  sysop_ = std::make_unique<ScreenSide>([&visit](std::string_view keys) { visit.SysopTypes(keys); },
+                                        [&visit](const ScreenSide::Ready& ready, int timeoutMs) {
+                                          return visit.WaitForScreen(ready, timeoutMs);
+                                        },
+                                        [&visit] { return visit.ScreenText(); });
+  UseSides(caller_.get(), sysop_.get());
+}
+
+RemoteLocalScript::~RemoteLocalScript() = default;
+
+ExitStatus RemoteLocalScript::WaitForProgramExit() {
+  return visit_->WaitForExit();
+}
+
+std::string RemoteLocalScript::ProgramStderr() const {
+  return visit_->Stderr();
 }
 
 }  // namespace minutary

@@ -33,20 +33,49 @@
 // starts, and a key that arrives while it still prints is taken by its output's key watch (a blank
 // stops the output). Send() is there for keys a test means to type ahead.
 //
+// A remote visit with the local screen has two sides; OnSysop() and OnCaller() say which one the
+// steps after them play, and the failure message lists the steps of both in their order:
+//
+//   RemoteLocalScript visit(door, RunAt("14:03:22"));  // starts on the caller's side
+//   ASSERT_TRUE(visit.ReachMainMenu().OnSysop().Press(kXtermF2).ExpectScreen("statistics", shown));
+//
 // A step marked as failed that no assertion checked is reported when the script goes, so a chain
 // left out of ASSERT_TRUE cannot pass unseen.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tests/support/door_fixture.h"
 #include "tests/support/pty_process.h"
+#include "tests/support/remote_local_screen.h"
 #include "tests/support/scripted_caller.h"
+#include "tests/support/vterm_screen.h"
 
 namespace minutary {
+
+// One side of a running program that a script plays: a line whose exact bytes it reads, or a
+// keyboard with a screen. The defaults refuse, with `why`, what a side cannot do.
+class ScriptSide {
+ public:
+  virtual ~ScriptSide() = default;
+  // "the caller" or "the local keyboard", for failure messages.
+  virtual std::string Name() const = 0;
+  virtual void SendKeys(std::string_view keys) = 0;
+  virtual bool WaitForText(std::string_view text, int timeoutMs) = 0;
+  // Types `text` and Enter once the program waits (`programWaits`), as this side's input is read.
+  virtual bool TypeAndEnter(std::string_view text, const std::function<bool()>& programWaits) = 0;
+  virtual bool WaitForScreen(const std::function<bool(const VtermScreen&)>& ready, int timeoutMs,
+                             std::string* why);
+  virtual bool ReachMainMenu(std::string* why);
+  virtual bool HangUp(std::string* why);
+  // What came since the last match, or the screen as it stands, and what to call it.
+  virtual std::string Seen() = 0;
+  virtual std::string SeenTitle() const = 0;
+};
 
 class VisitScript {
  public:
@@ -56,17 +85,23 @@ class VisitScript {
 
   // Waits for `text`: the caller's bytes after the last match; on a screen, some row holding it.
   [[nodiscard]] VisitScript& Expect(std::string_view text, int timeoutMs = kDoorPatienceMs);
+  // Waits until the screen satisfies `ready` (sides with a screen only); `what` names it.
+  [[nodiscard]] VisitScript& ExpectScreen(std::string_view what,
+                                          const std::function<bool(const VtermScreen&)>& ready);
   // Waits until the program waits, then types `keys`: the answer to a key prompt or a menu.
   [[nodiscard]] VisitScript& Press(std::string_view keys);
   // Waits until the program waits, types `text` and then Enter, as a caller answers a line prompt.
   [[nodiscard]] VisitScript& TypeLine(std::string_view text);
   // Types `keys` at once, without waiting: keys meant to arrive while the program is busy.
   [[nodiscard]] VisitScript& Send(std::string_view keys);
-  // Answers every "Press [Any Key]" with a blank until the main menu's command prompt has arrived
-  // (the caller's side only).
+  // Answers every "Press [Any Key]" with a blank, once the door waits for it, until the main menu's
+  // command prompt has arrived (the caller's side only).
   [[nodiscard]] VisitScript& ReachMainMenu();
   // The caller hangs up: the door sees carrier loss (the caller's side only).
   [[nodiscard]] VisitScript& HangUp();
+  // The steps after these play the caller's side or the sysop's (the local keyboard and screen).
+  [[nodiscard]] VisitScript& OnCaller();
+  [[nodiscard]] VisitScript& OnSysop();
   // A check of the test's own as a step, such as a file the program has written by now; `what`
   // names it in the failure message.
   [[nodiscard]] VisitScript& Check(std::string_view what, const std::function<bool()>& holds);
@@ -82,27 +117,24 @@ class VisitScript {
 
  protected:
   explicit VisitScript(const DoorFixture& door);
+  // The sides the script may play (either may be null, not both), set once by the derived class;
+  // the script starts on the caller's side when it has one.
+  void UseSides(ScriptSide* caller, ScriptSide* sysop);
 
-  // One side's ways of typing, waiting and telling what it saw; the steps above are built on them.
-  virtual void SendKeys(std::string_view keys) = 0;
-  virtual bool WaitForText(std::string_view text, int timeoutMs) = 0;
-  virtual bool WaitUntilProgramWaits() = 0;
-  virtual bool TypeAndEnter(std::string_view text) = 0;
-  // False with `why` when the side cannot do it.
-  virtual bool AnswerUntilMainMenu(std::string* why) = 0;
-  virtual bool CloseLine(std::string* why) = 0;
+  // The program as a whole: its process (whose sleep is its wait for input), its end, its stderr.
+  virtual PtyProcess& Program() = 0;
   virtual ExitStatus WaitForProgramExit() = 0;
-  // What the program sent since the last match, or the screen as it stands, for failure messages,
-  // and what to call it there.
-  virtual std::string Seen() = 0;
-  virtual std::string SeenTitle() const = 0;
   virtual std::string ProgramStderr() const = 0;
 
  private:
   // Runs `step` unless an earlier step failed; `why` receives a reason beyond what Seen() shows.
   VisitScript& Step(std::string name, const std::function<bool(std::string& why)>& step);
+  VisitScript& SwitchTo(ScriptSide* side, std::string_view name);
 
   const DoorFixture& door_;
+  ScriptSide* caller_ = nullptr;
+  ScriptSide* sysop_ = nullptr;
+  ScriptSide* side_ = nullptr;
   std::vector<std::string> done_;
   std::string failure_;
   mutable bool checked_ = false;
@@ -113,28 +145,23 @@ class VisitScript {
 class CallerScript : public VisitScript {
  public:
   explicit CallerScript(const DoorFixture& door, DoorRun run = {});
+  ~CallerScript() override;
 
   // The caller itself, for what the script does not do: the bytes received, signals, the exit.
-  ScriptedCaller& caller() { return caller_; }
-  PtyProcess& process() { return caller_.process(); }
-  const std::string& Received() { return caller_.Received(); }
-  std::string SinceCursor() { return caller_.SinceCursor(); }
-  std::string Stderr() const { return caller_.Stderr(); }
+  ScriptedCaller& caller() { return *caller_; }
+  PtyProcess& process() { return caller_->process(); }
+  const std::string& Received() { return caller_->Received(); }
+  std::string SinceCursor() { return caller_->SinceCursor(); }
+  std::string Stderr() const { return caller_->Stderr(); }
 
  protected:
-  void SendKeys(std::string_view keys) override;
-  bool WaitForText(std::string_view text, int timeoutMs) override;
-  bool WaitUntilProgramWaits() override;
-  bool TypeAndEnter(std::string_view text) override;
-  bool AnswerUntilMainMenu(std::string* why) override;
-  bool CloseLine(std::string* why) override;
+  PtyProcess& Program() override { return caller_->process(); }
   ExitStatus WaitForProgramExit() override;
-  std::string Seen() override;
-  std::string SeenTitle() const override;
   std::string ProgramStderr() const override;
 
  private:
-  ScriptedCaller caller_;
+  std::unique_ptr<ScriptedCaller> caller_;
+  std::unique_ptr<ScriptSide> line_;
 };
 
 // A program run on the local keyboard and screen (LocalScreenDoor: the door in local mode, or the
@@ -142,26 +169,45 @@ class CallerScript : public VisitScript {
 class KeyboardScript : public VisitScript {
  public:
   explicit KeyboardScript(const DoorFixture& door, DoorRun run = LocalDoorRun());
+  ~KeyboardScript() override;
 
-  LocalScreenDoor& local() { return local_; }
-  const VtermScreen& screen() const { return local_.screen(); }
-  std::string ScreenText() const { return local_.ScreenText(); }
-  std::string Stderr() const { return local_.Stderr(); }
+  LocalScreenDoor& local() { return *local_; }
+  const VtermScreen& screen() const { return local_->screen(); }
+  std::string ScreenText() const { return local_->ScreenText(); }
+  std::string Stderr() const { return local_->Stderr(); }
 
  protected:
-  void SendKeys(std::string_view keys) override;
-  bool WaitForText(std::string_view text, int timeoutMs) override;
-  bool WaitUntilProgramWaits() override;
-  bool TypeAndEnter(std::string_view text) override;
-  bool AnswerUntilMainMenu(std::string* why) override;
-  bool CloseLine(std::string* why) override;
+  PtyProcess& Program() override { return local_->process(); }
   ExitStatus WaitForProgramExit() override;
-  std::string Seen() override;
-  std::string SeenTitle() const override;
   std::string ProgramStderr() const override;
 
  private:
-  LocalScreenDoor local_;
+  std::unique_ptr<LocalScreenDoor> local_;
+  std::unique_ptr<ScriptSide> keyboard_;
+};
+
+// A remote visit with both sides on pseudo-terminals (RemoteLocalScreen): the caller on the COM
+// port and the sysop at the local keyboard and screen. The script starts on the caller's side.
+class RemoteLocalScript : public VisitScript {
+ public:
+  explicit RemoteLocalScript(const DoorFixture& door, DoorRun run = {});
+  ~RemoteLocalScript() override;
+
+  RemoteLocalScreen& visit() { return *visit_; }
+  const VtermScreen& screen() const { return visit_->screen(); }
+  std::string ScreenText() const { return visit_->ScreenText(); }
+  const std::string& CallerReceived() { return visit_->CallerReceived(); }
+  std::string Stderr() const { return visit_->Stderr(); }
+
+ protected:
+  PtyProcess& Program() override { return visit_->process(); }
+  ExitStatus WaitForProgramExit() override;
+  std::string ProgramStderr() const override;
+
+ private:
+  std::unique_ptr<RemoteLocalScreen> visit_;
+  std::unique_ptr<ScriptSide> caller_;
+  std::unique_ptr<ScriptSide> sysop_;
 };
 
 // `bytes` with control characters written out (ESC as \x1b, CR as \r), a line end after each LF,

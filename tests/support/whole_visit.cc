@@ -97,7 +97,10 @@ bool ReachMainMenu(ScriptedCaller& caller, std::string* why) {
 }
 
 bool ReachMainMenu(PtyProcess& door, std::string* why) {
-  PtyChannel& line = door.line();
+  return ReachMainMenuOn(door.line(), door, why);
+}
+
+bool ReachMainMenuOn(PtyChannel& line, PtyProcess& program, std::string* why) {
   constexpr std::string_view kMenuPrompt = "<COMMANDS:";
   // The end of "Press [Any Key] to continue...", with or without colours.
   constexpr std::string_view kKeyPrompt = " to continue...";
@@ -112,7 +115,7 @@ bool ReachMainMenu(PtyProcess& door, std::string* why) {
     if (key != std::string::npos) {
       line.WaitFor(kKeyPrompt, 0);
       // A blank that arrives while the door still prints would stop its output instead.
-      if (!door.WaitUntilSleeping(kDoorPatienceMs)) {
+      if (!program.WaitUntilSleeping(kDoorPatienceMs)) {
         if (why) *why = line.Received();
         return false;
       }
