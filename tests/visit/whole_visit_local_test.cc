@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tests/support/door_fixture.h"
-#include "tests/support/scripted_caller.h"
+#include "tests/support/visit_script.h"
 #include "tests/support/vterm_screen.h"
 #include "tests/support/whole_visit.h"
 
@@ -33,40 +33,37 @@ TEST(WholeVisitLocal, SysopAtTheKeyboardEntersUsesTheMenuAndQuits) {
   door.SetConfigLine(4, "MINUTARY.LOG");
   door.SetConfigLine(13, door.PathOf("MUBULL.BBS"));
   const std::string userInfoBefore = door.ReadFile("WCWORK/NODE1/USERINFO.DAT");
-  LocalScreenDoor local(door, RunAt("14:03:22", FakeTimeMode::kFrozen, "LOCAL"));
+  KeyboardScript local(door, RunAt("14:03:22", FakeTimeMode::kFrozen, "LOCAL"));
 
-  ASSERT_TRUE(local.WaitForText("ENTER YOUR FULL NAME (First and Last) >"))
-      << local.ScreenText() << local.Stderr();
+  ASSERT_TRUE(local.Expect("ENTER YOUR FULL NAME (First and Last) >"));
   const VtermScreen& screen = local.screen();
   EXPECT_EQ(screen.RowText(1), "╔" + Repeat("═", 78) + "╗") << local.ScreenText();
   EXPECT_EQ(screen.RowText(2),
             BoxRow(" You are now entering Minutary locally. To run Minutary through Wildcat!,"));
   EXPECT_EQ(screen.RowText(12), "╚" + Repeat("═", 78) + "╝");
   EXPECT_EQ(screen.RowText(15), "Just press [ENTER] to use Walter Brennan");
-  local.Type("JOHN SMITH\r");
 
-  ASSERT_TRUE(local.WaitForText("Your name is not in the database - would you like for it to be added?"))
-      << local.ScreenText();
-  local.Type("Y");
   // The welcome, then the new account's notice, each waiting for a key.
-  ASSERT_TRUE(local.WaitForText("Press [Any Key] to continue...")) << local.ScreenText();
-  local.Type(" ");
-  ASSERT_TRUE(local.WaitForScreen([](const VtermScreen& s) {
-    return Shows(s, "Welcome to MINUTARY! An account has been opened in your name.") &&
-           Shows(s, "Press [Any Key] to continue...");
-  })) << local.ScreenText();
-  local.Type(" ");
+  ASSERT_TRUE(
+      local.TypeLine("JOHN SMITH")
+          .Expect("Your name is not in the database - would you like for it to be added?")
+          .Press("Y")
+          .Expect("Press [Any Key] to continue...")
+          .Press(" ")
+          .ExpectScreen("the new account's notice and its key prompt",
+                        [](const VtermScreen& s) {
+                          return Shows(s, "Welcome to MINUTARY! An account has been opened in your name.") &&
+                                 Shows(s, "Press [Any Key] to continue...");
+                        })
+          .Press(" ")
+          .Expect("<COMMANDS: 1 2 3 4 S M H G Q D W>"));
 
   // The graphic main menu with the sysop's entry (the local profile, SYSOP, has every permission).
-  ASSERT_TRUE(local.WaitForText("<COMMANDS: 1 2 3 4 S M H G Q D W>")) << local.ScreenText();
   for (const char* entry : {"1)  Time Bank", "S)  Sysop Menu", "G)  Goodbye (LOG-OFF)", "Q)  Quit to BBS"})
     EXPECT_TRUE(Shows(screen, entry)) << entry << "\n" << local.ScreenText();
   EXPECT_TRUE(Shows(screen, "Time Left: 120")) << local.ScreenText();
-  local.Type("Q");
-
-  ExitStatus status = local.WaitForExit();
-  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << local.Stderr();
-  std::unique_ptr<VtermScreen> last = local.ScreenBeforeExit();
+  ASSERT_TRUE(local.Press("Q").EndsCleanly());
+  std::unique_ptr<VtermScreen> last = local.local().ScreenBeforeExit();
   for (const char* text :
        {"Thanks for Using MINUTARY!", "You were Minutary's 1st user.",
         "Closing the Wildcat! Door . . . . . Click!!", "Please Wait....Returning to The Minute Mill BBS",
