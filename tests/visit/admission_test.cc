@@ -17,8 +17,8 @@
 #include "door/terminal/minutes_left.h"
 #include "door/visit/startup.h"
 #include "door/visit/welcome_screen.h"
-#include "tests/support/scripted_caller.h"
 #include "tests/support/visit_harness.h"
+#include "tests/support/visit_script.h"
 
 namespace minutary {
 namespace {
@@ -538,30 +538,20 @@ TEST(AdmissionPermissions, CrossLevelTransferComesFromTheProfileUnlessOverridden
 // finishing the prompt can be taken by the output's key watch and lost, so the key is typed again
 // when nothing happens for a while; "x" is no menu key, so a second one that arrives later is
 // ignored by the output and by the main menu, and at most answers the next "press any key".
-bool PressAnyKeyUntil(ScriptedCaller& caller, std::string_view next) {
-  constexpr int kTries = 5;
-  for (int attempt = 1; attempt <= kTries; ++attempt) {
-    caller.Send("x");
-    if (caller.WaitFor(next, attempt < kTries ? 1000 : kDoorPatienceMs)) return true;
-  }
-  return false;
-}
-
 // The real door: start-up hands the caller to admission, and admission to the main menu.
 TEST(AdmissionInTheDoor, NewCallerIsGreetedAndReachesTheMainMenu) {
   DoorFixture door;
   door.SetGraphics("NG");
-  ScriptedCaller caller(door);
-  ASSERT_TRUE(caller.WaitFor("Minutary 3.12\r\nOne Moment Please....While I look up your record.\r\n"))
-      << caller.Received();
-  ASSERT_TRUE(caller.WaitFor(kPressAnyKey)) << caller.Received();
-  ASSERT_TRUE(PressAnyKeyUntil(caller, "An account has been opened in your name.")) << caller.Received();
-  ASSERT_TRUE(caller.WaitFor(kPressAnyKey)) << caller.Received();
-  ASSERT_TRUE(PressAnyKeyUntil(caller, "<COMMANDS:")) << caller.Received();
-  caller.Send("Q");
-  ExitStatus status = caller.WaitForExit();
-  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << caller.Stderr();
-  EXPECT_FALSE(door.FileExists("MINUTARY.ERR"));
+  CallerScript caller(door);
+  ASSERT_TRUE(caller.Expect("Minutary 3.12\r\nOne Moment Please....While I look up your record.\r\n")
+                  .Expect(kPressAnyKey)
+                  .Press("x")
+                  .Expect("An account has been opened in your name.")
+                  .Expect(kPressAnyKey)
+                  .Press("x")
+                  .Expect("<COMMANDS:")
+                  .Press("Q")
+                  .EndsCleanly());
   UserRecord saved = UserDatabase::Open(door.doorDir()).ReadUserRecord(1);
   EXPECT_EQ(saved.name.substr(0, 11), "MARY PORTER");
   EXPECT_NE(saved.lastOnDate.substr(0, 5), "Never") << "the caller left through the exit routine";

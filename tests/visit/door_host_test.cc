@@ -2,6 +2,7 @@
 // hosts that end the door with a signal, callers that stop reading or paste, files that are not
 // what they should be.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -11,11 +12,10 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/door_fixture.h"
-#include "tests/support/scripted_caller.h"
+#include "tests/support/visit_script.h"
 #include "tests/support/whole_visit.h"
 
 namespace minutary {
@@ -26,11 +26,8 @@ TEST(DoorHost, LineNamedOnTheCommandLineWinsOverTheDropFile) {
     SCOPED_TRACE(comField);
     DoorFixture door;
     door.SetComPort(comField);
-    ScriptedCaller caller(door);
-    ASSERT_TRUE(caller.WaitFor("Minutary 3.12", 5000)) << caller.Received() << caller.Stderr();
-    caller.HangUp();
-    ExitStatus status = caller.WaitForExit();
-    EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << caller.Stderr();
+    CallerScript caller(door);
+    ASSERT_TRUE(caller.Expect("Minutary 3.12", 5000).HangUp().EndsWith(0));
   }
 }
 
@@ -45,25 +42,19 @@ TEST(DoorHost, NodesLeavingAtTheSameMomentAllHandTheirTimeBack) {
   }
   for (int round = 1; round <= 3; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    std::vector<std::unique_ptr<ScriptedCaller>> callers;
+    std::vector<std::unique_ptr<CallerScript>> callers;
     for (int node = 1; node <= kNodes; ++node) {
       door.UseNode(node);
       door.SetCallerName("CALLER NUMBER " + std::to_string(node));
       door.SetMinutesLeft(30 + node);
       DoorRun run = RunAt("14:03:22");
       run.environment.emplace_back("WCNODEID", std::to_string(node));
-      callers.push_back(std::make_unique<ScriptedCaller>(door, std::move(run)));
+      callers.push_back(std::make_unique<CallerScript>(door, std::move(run)));
     }
-    for (auto& caller : callers) {
-      std::string why;
-      ASSERT_TRUE(ReachMainMenu(*caller, &why)) << why;
-    }
-    for (auto& caller : callers) caller->Send("Q");
+    for (auto& caller : callers) ASSERT_TRUE(caller->ReachMainMenu());
+    for (auto& caller : callers) ASSERT_TRUE(caller->Press("Q"));
     for (int node = 1; node <= kNodes; ++node) {
-      ScriptedCaller& caller = *callers[static_cast<size_t>(node - 1)];
-      ExitStatus status = caller.WaitForExit();
-      EXPECT_TRUE(status.exited && status.code == 0) << "node " << node << ": " << status.Describe() << "\n"
-                                                     << caller.Stderr();
+      EXPECT_TRUE(callers[static_cast<size_t>(node - 1)]->EndsWith(0)) << "node " << node;
       std::vector<std::string> handedBack =
           door.ReadLines("WCWORK/NODE" + std::to_string(node) + "/USERINFO.DAT");
       ASSERT_EQ(handedBack.size(), 18u) << "node " << node << " was not written back";
@@ -88,12 +79,10 @@ TEST(DoorHost, StopSignalsAtTheMainMenuSaveAndHandBack) {
     DoorFixture door;
     door.SetConfigLine(4, "MINUTARY.LOG");
     AddCaller(door);
-    ScriptedCaller caller(door, RunAt("14:03:22"));
-    std::string why;
-    ASSERT_TRUE(ReachMainMenu(caller, &why)) << why;
+    CallerScript caller(door, RunAt("14:03:22"));
+    ASSERT_TRUE(caller.ReachMainMenu());
     caller.process().Signal(signal);
-    ExitStatus status = caller.WaitForExit();
-    EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << caller.Stderr();
+    EXPECT_TRUE(caller.EndsWith(0));
     ExpectHandedBack(door, "73");
     EXPECT_NE(door.ReadFile("MINUTARY.LOG").find("exited Minutary at 14:03:22 with 73 mins."),
               std::string::npos)
@@ -104,16 +93,19 @@ TEST(DoorHost, StopSignalsAtTheMainMenuSaveAndHandBack) {
 TEST(DoorHost, ACallerWhoStopsReadingDoesNotHoldTheNode) {
   DoorFixture door;
   AddCaller(door);
-  ScriptedCaller caller(door, RunAt("14:03:22"));
-  std::string why;
-  ASSERT_TRUE(ReachMainMenu(caller, &why)) << why;
+  CallerScript caller(door, RunAt("14:03:22"));
+  ASSERT_TRUE(caller.ReachMainMenu());
   // Keys that each redraw the menu, and nobody reads: the door's sends fill the terminal and wait.
-  caller.Send(std::string(200, '1'));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // time to fill the terminal
+  ASSERT_TRUE(caller.Press(std::string(200, '1')));
+  // The first redraw has arrived unread and the door sleeps: with 200 of them to send, in its send
+  // to the full terminal.
+  pollfd output{caller.process().line().masterFd(), POLLIN, 0};
+  ASSERT_EQ(poll(&output, 1, kDoorPatienceMs), 1);
+  ASSERT_TRUE(caller.process().WaitUntilSleeping(kDoorPatienceMs));
   const auto before = std::chrono::steady_clock::now();
   // The host gives up on the node; the blocked send must notice.
   caller.process().Signal(SIGTERM);
-  ExitStatus status = caller.WaitForExit(10000);
+  ExitStatus status = caller.caller().WaitForExit(10000);
   EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << caller.Stderr();
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
   ExpectHandedBack(door, "73");
@@ -134,15 +126,25 @@ TEST(DoorHost, ALostLocalTerminalEndsALocalVisit) {
 TEST(DoorHost, ALostLocalTerminalAtTheMainMenuSavesTheLocalCaller) {
   DoorFixture door;
   door.SetConfigLine(4, "MINUTARY.LOG");
-  LocalScreenDoor local(door);
-  ASSERT_TRUE(local.WaitForText("ENTER YOUR FULL NAME (First and Last) >")) << local.ScreenText();
-  local.Type("\r");
-  ASSERT_TRUE(local.WaitForText("Your name is not in the database")) << local.ScreenText();
-  local.Type("Y");
-  for (int i = 0; i < 20 && !local.WaitForText("<COMMANDS:", 250); ++i) local.Type(" ");
-  ASSERT_TRUE(local.WaitForText("<COMMANDS:")) << local.ScreenText();
-  local.process().line().Close();
-  ExitStatus status = local.WaitForExit(5000);
+  KeyboardScript local(door);
+  // The welcome, then the new account's notice below it, each waiting for a key.
+  ASSERT_TRUE(
+      local.Expect("ENTER YOUR FULL NAME (First and Last) >")
+          .Press("\r")
+          .Expect("Your name is not in the database")
+          .Press("Y")
+          .Expect("Press [Any Key] to continue...")
+          .Press(" ")
+          .ExpectScreen("the new account's notice and its key prompt",
+                        [](const VtermScreen& s) {
+                          const std::vector<int> notice = RowsContaining(s, "An account has been opened");
+                          const std::vector<int> prompts = RowsContaining(s, "Press [Any Key]");
+                          return !notice.empty() && !prompts.empty() && prompts.back() > notice.front();
+                        })
+          .Press(" ")
+          .Expect("<COMMANDS:"));
+  local.local().process().line().Close();
+  ExitStatus status = local.local().WaitForExit(5000);
   EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << local.Stderr();
   EXPECT_EQ(MasterItem(door, 10).substr(0, 2), " 1") << "the visit was not counted";
   EXPECT_FALSE(door.FileExists("MINUTARY.ERR"));
@@ -164,9 +166,8 @@ TEST(DoorHost, AFifoInPlaceOfAnInputFileEndsInTheTrapAtOnce) {
 TEST(DoorHost, TheTrapsReportReachesStandardError) {
   DoorFixture door;
   door.RemoveConfig();
-  ScriptedCaller caller(door);
-  ExitStatus status = caller.WaitForExit();
-  EXPECT_TRUE(status.exited && status.code == 1) << status.Describe();
+  CallerScript caller(door);
+  ASSERT_TRUE(caller.EndsWith(1));
   EXPECT_NE(caller.Stderr().find("error 53 (File not found) on MINUTARY.CFG"), std::string::npos)
       << caller.Stderr();
 }
@@ -209,9 +210,8 @@ TEST(DoorHost, StartUpFailuresNameWhatWasLookedFor) {
     c.prepare(door);
     DoorRun run;
     run.tail = c.tail;
-    ScriptedCaller caller(door, run);
-    ExitStatus status = caller.WaitForExit();
-    EXPECT_TRUE(status.exited && status.code == 1) << status.Describe();
+    CallerScript caller(door, run);
+    EXPECT_TRUE(caller.EndsWith(1));
     for (const std::string& piece : c.pieces(door))
       EXPECT_NE(caller.Stderr().find(piece), std::string::npos) << piece << "\n" << caller.Stderr();
     std::vector<std::string> log = door.ReadLines("MINUTARY.ERR");
