@@ -13,6 +13,10 @@ namespace {
 // Scans read about this many bytes per system call: large enough that a scan costs little more than
 // reading the file, small enough to stay out of the door's memory footprint.
 constexpr size_t kScanBlockBytes = size_t{512} << 10;
+// A scan in place maps about this many bytes at a time and holds them locked while it visits them:
+// a writer waits at most for one window's visit (well under a millisecond), and the door's resident
+// memory grows by at most one window of the file's pages.
+constexpr size_t kScanWindowBytes = size_t{1} << 20;
 
 }  // namespace
 
@@ -156,6 +160,28 @@ void RecordFile::ScanRecords(int64_t first,
     if (whole < records) return;  // the file was cut while it was read
     number += records;
   }
+}
+
+RecordFile::ScanWindow RecordFile::OpenScanWindow(int64_t number, int64_t last) {
+  const int64_t size = static_cast<int64_t>(recordSize_);
+  const int64_t records =
+      std::min(std::max<int64_t>(1, static_cast<int64_t>(kScanWindowBytes) / size), last - number + 1);
+  const int64_t offset = Offset(number);
+  ScanWindow window;
+  window.lock = locks_->Acquire(LockMode::kShared, {offset, offset + records * size});
+  // Under the lock the file cannot be cut below these records; it may have been cut before.
+  window.count = std::clamp<int64_t>((Length() - offset) / size, 0, records);
+  window.cut = window.count < records;
+  if (window.count == 0) return window;
+  ViewResult seen = io_->View(offset, static_cast<size_t>(window.count * size));
+  if (seen.error) ThrowFileFailure(seen.error, fileName_);
+  const int64_t whole = static_cast<int64_t>(seen.view->size()) / size;
+  if (whole < window.count) {  // a backend that read fewer bytes than the length promised
+    window.count = whole;
+    window.cut = true;
+  }
+  window.view = std::move(seen.view);
+  return window;
 }
 
 RecordLock RecordFile::LockRecords(int64_t first, int64_t count, LockMode mode) {

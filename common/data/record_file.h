@@ -4,6 +4,7 @@
 // read holds a shared lock on the record's bytes and every write an exclusive one, so that a reader
 // never sees half of another process's write; a write that cannot be completed leaves the record as
 // it was. Failures throw the error trap's Failure with this file's name.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -52,6 +53,18 @@ class RecordFile {
   // go before `visit` sees the block, so `visit` may change records.
   void ScanRecords(int64_t first, const std::function<bool(int64_t number, std::span<const uint8_t>)>& visit);
 
+  // The fast scan for whole-file look-ups and totals: calls `visit(number, record)` for records
+  // `first` to the last whole one at the start of the scan, in order, until it returns false, with
+  // `record` pointing at the record's bytes in place (the file's own pages, mapped, no copy). The
+  // records are visited a window at a time under one shared lock of the window's bytes, so `visit`
+  // must neither wait nor use this file. After each window, the lock let go, `afterWindow(last)` is
+  // told the number of the window's last record (the place for progress output).
+  struct NoWindowStep {
+    void operator()(int64_t) const {}
+  };
+  template <typename Visit, typename AfterWindow = NoWindowStep>
+  void ScanInPlace(int64_t first, Visit&& visit, AfterWindow&& afterWindow = {});
+
   // Holds records `first` to `first + count - 1` for a step of several operations; the operations
   // of this file inside the step use the held lock instead of their own.
   RecordLock LockRecords(int64_t first, int64_t count, LockMode mode);
@@ -62,6 +75,14 @@ class RecordFile {
   void TruncateToRecords(const RecordLock& whole, int64_t records);
 
  private:
+  // Records from `number` on (at most up to `last`) seen in place under a shared lock of their bytes.
+  struct ScanWindow {
+    RecordLock lock;
+    std::unique_ptr<FileView> view;
+    int64_t count = 0;  // whole records in the view
+    bool cut = false;   // the file was cut: it ends inside this window
+  };
+  ScanWindow OpenScanWindow(int64_t number, int64_t last);
   int64_t Offset(int64_t number) const;
   void CheckHeld(const RecordLock& held, ByteRange range, const char* what) const;
   void ReadAt(int64_t offset, std::span<uint8_t> into);
@@ -72,5 +93,24 @@ class RecordFile {
   size_t recordSize_;
   std::string fileName_;
 };
+
+template <typename Visit, typename AfterWindow>
+void RecordFile::ScanInPlace(int64_t first, Visit&& visit, AfterWindow&& afterWindow) {
+  const int64_t last = RecordCount();
+  for (int64_t number = std::max<int64_t>(first, 1); number <= last;) {
+    int64_t seen = 0;
+    bool cut = false;
+    {
+      const ScanWindow window = OpenScanWindow(number, last);
+      const uint8_t* record = window.view ? window.view->data() : nullptr;
+      for (; seen < window.count; ++seen, record += recordSize_)
+        if (!visit(number + seen, static_cast<const uint8_t*>(record))) return;
+      cut = window.cut;
+    }
+    number += seen;
+    afterWindow(number - 1);
+    if (cut) return;
+  }
+}
 
 }  // namespace minutary

@@ -1,14 +1,61 @@
 #include "common/data/record_io.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "common/files/dos_files.h"
 
 namespace minutary {
+namespace {
+
+class BufferView : public FileView {
+ public:
+  explicit BufferView(std::vector<uint8_t> bytes)
+      : FileView(bytes.data(), bytes.size()), bytes_(std::move(bytes)) {}
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+class MappedView : public FileView {
+ public:
+  MappedView(void* map, size_t mapSize, size_t lead, size_t size)
+      : FileView(static_cast<const uint8_t*>(map) + lead, size), map_(map), mapSize_(mapSize) {}
+  ~MappedView() override { munmap(map_, mapSize_); }
+
+ private:
+  void* map_;
+  size_t mapSize_;
+};
+
+}  // namespace
+
+ViewResult RecordFileIo::View(int64_t offset, size_t size) {
+  std::vector<uint8_t> bytes(size);
+  IoResult read = ReadAt(bytes.data(), size, offset);
+  if (read.error) return {nullptr, read.error};
+  bytes.resize(read.bytes);
+  return {std::make_unique<BufferView>(std::move(bytes)), 0};
+}
+
+ViewResult DescriptorIo::View(int64_t offset, size_t size) {
+  if (size == 0) return RecordFileIo::View(offset, size);
+  static const int64_t page = sysconf(_SC_PAGESIZE);
+  const int64_t start = offset - offset % page;
+  const size_t lead = static_cast<size_t>(offset - start);
+  // Populated at once: one call maps every page of the window instead of one fault per page. Only
+  // bytes inside the file are mapped (the caller holds them locked), so no access can fault past
+  // its end.
+  void* map =
+      mmap(nullptr, lead + size, PROT_READ, MAP_SHARED | MAP_POPULATE, fd_, static_cast<off_t>(start));
+  if (map == MAP_FAILED) return RecordFileIo::View(offset, size);
+  return {std::make_unique<MappedView>(map, lead + size, lead, size), 0};
+}
 
 DescriptorIo::~DescriptorIo() {
   close(fd_);

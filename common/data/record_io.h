@@ -23,6 +23,27 @@ struct IoResult {
   int error = 0;
 };
 
+// Bytes of a file seen in place, for a scan: they stay readable until the view is destroyed.
+class FileView {
+ public:
+  FileView(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  virtual ~FileView() = default;
+  FileView(const FileView&) = delete;
+  FileView& operator=(const FileView&) = delete;
+  const uint8_t* data() const { return data_; }
+  size_t size() const { return size_; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+};
+
+// A view, or the errno value when `error` is not 0.
+struct ViewResult {
+  std::unique_ptr<FileView> view;
+  int error = 0;
+};
+
 class RecordFileIo {
  public:
   virtual ~RecordFileIo() = default;
@@ -38,6 +59,9 @@ class RecordFileIo {
   // returns 0 or the errno value.
   virtual int Lock(LockMode mode, int64_t start, int64_t end) = 0;
   virtual int Unlock(int64_t start, int64_t end) = 0;
+  // Bytes [offset, offset + size), which the caller knows to be in the file and holds locked, seen
+  // for as long as the view lives. This default reads them into memory of its own.
+  virtual ViewResult View(int64_t offset, size_t size);
 };
 
 // The real backend over an open descriptor, which it owns and closes.
@@ -54,6 +78,8 @@ class DescriptorIo : public RecordFileIo {
   int Truncate(int64_t length) override;
   int Lock(LockMode mode, int64_t start, int64_t end) override;
   int Unlock(int64_t start, int64_t end) override;
+  // The file's own pages mapped read-only (no copy); a read into memory where they cannot be.
+  ViewResult View(int64_t offset, size_t size) override;
 
  private:
   int SetLock(short type, int64_t start, int64_t end);

@@ -32,23 +32,13 @@ int64_t UserDatabase::UserRecordCount() {
 }
 
 std::optional<int64_t> UserDatabase::FindUserByName(std::string_view name) {
-  std::string wanted = LookUpName(name);
+  const std::string wanted = LookUpName(name);
   // A stored name is cut to 25 characters, so a longer wanted name can never be found again.
   if (wanted.size() > kUserNameWidth) return std::nullopt;
   std::optional<int64_t> found;
-  file_.ScanRecords(1, [&](int64_t number, std::span<const uint8_t> bytes) {
-    const uint8_t* stored = bytes.data();
-    // Names mostly differ in their first letters, so those are compared before the padding.
-    for (size_t i = 0; i < wanted.size(); ++i) {
-      uint8_t c = stored[i];
-      if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
-      if (c != static_cast<uint8_t>(wanted[i])) return true;
-    }
-    for (size_t i = wanted.size(); i < kUserNameWidth; ++i)
-      if (stored[i] != ' ') return true;
+  ScanUserFieldsInPlace([&](int64_t number, EncodedUserRecord record) {
     // The deletion mark is no name: a caller who calls himself "(*) Deleted" gets no dead record.
-    if (std::string_view(reinterpret_cast<const char*>(stored), kDeletedName.size()) == kDeletedName)
-      return true;
+    if (!record.HasLookUpName(wanted) || record.IsDeleted()) return true;
     found = number;
     return false;
   });
@@ -82,8 +72,8 @@ HeldUserRecord UserDatabase::LockUserRecord(int64_t number) {
 
 int64_t UserDatabase::TotalPositiveBankBalance() {
   int64_t total = 0;
-  file_.ScanRecords(1, [&total](int64_t, std::span<const uint8_t> bytes) {
-    const int16_t balance = EncodedBankBalance(bytes);
+  ScanUserFieldsInPlace([&total](int64_t, EncodedUserRecord record) {
+    const int16_t balance = record.bankBalance();
     if (balance > 0) total += balance;
     return true;
   });
@@ -94,6 +84,13 @@ void UserDatabase::ScanUserRecords(
     const std::function<bool(int64_t number, const UserRecord& record)>& visit) {
   file_.ScanRecords(1, [&](int64_t number, std::span<const uint8_t> bytes) {
     return visit(number, DecodeUserRecord(bytes));
+  });
+}
+
+void UserDatabase::ScanUserFields(
+    const std::function<bool(int64_t number, EncodedUserRecord record)>& visit) {
+  file_.ScanRecords(1, [&](int64_t number, std::span<const uint8_t> bytes) {
+    return visit(number, EncodedUserRecord(bytes.data()));
   });
 }
 

@@ -8,6 +8,7 @@
 
 #include "common/data/record_file.h"
 #include "common/data/user_record.h"
+#include "common/data/user_record_fields.h"
 
 namespace minutary {
 
@@ -74,12 +75,25 @@ class UserDatabase {
   // also changes master items locks the record first, then the items.
   HeldUserRecord LockUserRecord(int64_t number);
 
-  // The sum of the bank balances above 0 of every whole record (deleted ones too), read in large
-  // blocks without decoding the records.
+  // The sum of the bank balances above 0 of every whole record (deleted ones too), read in place
+  // without decoding the records.
   int64_t TotalPositiveBankBalance();
 
-  // Visits every whole record in order, read in large blocks, until `visit` returns false.
+  // Visits every whole record in order, read in large blocks, until `visit` returns false. No lock
+  // is held while `visit` runs: it may wait for the caller and change records.
   void ScanUserRecords(const std::function<bool(int64_t number, const UserRecord& record)>& visit);
+  // The same with the records' fields read in place instead of decoded (for a scan that needs a
+  // field or two of each record but waits for the caller on some).
+  void ScanUserFields(const std::function<bool(int64_t number, EncodedUserRecord record)>& visit);
+
+  // The fast scan for totals over every whole record: RecordFile::ScanInPlace with each record's
+  // fields. `visit(number, EncodedUserRecord)` runs under a shared lock, so it must not wait.
+  template <typename Visit, typename AfterWindow = RecordFile::NoWindowStep>
+  void ScanUserFieldsInPlace(Visit&& visit, AfterWindow&& afterWindow = {}) {
+    file_.ScanInPlace(
+        1, [&visit](int64_t number, const uint8_t* bytes) { return visit(number, EncodedUserRecord(bytes)); },
+        afterWindow);
+  }
 
   RecordFile& file() { return file_; }
 

@@ -2,49 +2,14 @@
 
 #include <algorithm>
 
+#include "common/data/user_record_fields.h"
 #include "common/text/text_fields.h"
 
 namespace minutary {
-namespace {
 
-// Field offsets in the record.
-enum : size_t {
-  kName = 0,
-  kBankedKilobytes = 25,
-  kBankedDownloads = 27,
-  kKilobytesWithdrawnToday = 29,
-  kDownloadsWithdrawnToday = 31,
-  kByteBankOverride = 33,
-  kReserved34 = 34,
-  kBankMenuOverride = 39,
-  kGambleMenuOverride = 40,
-  kReserved41 = 41,
-  kFileRatioOverride = 42,
-  kTransferMenuOverride = 43,
-  kSysopMenuOverride = 44,
-  kCrossLevelTransferOverride = 45,
-  kMaxDailyWithdrawalOverride = 46,
-  kMaxBalanceOverride = 48,
-  kReserved50 = 50,
-  kLastOnDate = 60,
-  kBankBalance = 70,
-  kSecurityLevel = 72,
-  kWithdrawnToday = 84,
-  kTriviaPointer = 86,
-  kTriviaAttemptsToday = 88,
-  kGraphicMenus = 90,
-  kHandOverEndMoment = 91,
-  kReserved95 = 95,
-  kPrizeFlag = 97,
-  kReserved98 = 98,
-};
-static_assert(kName + kUserNameWidth == kBankedKilobytes);
-static_assert(kReserved34 + 5 == kBankMenuOverride);
-static_assert(kReserved50 + 10 == kLastOnDate);
-static_assert(kLastOnDate + kLastOnDateWidth == kBankBalance);
-static_assert(kSecurityLevel + kSecurityLevelWidth == kWithdrawnToday);
-static_assert(kHandOverEndMoment + 4 == kReserved95);
-static_assert(kReserved98 + 9 == kUserRecordSize);
+using namespace user_field;
+
+namespace {
 
 template <size_t N>
 void PutBytes(std::span<uint8_t> bytes, size_t offset, const std::array<uint8_t, N>& field) {
@@ -169,10 +134,6 @@ void ApplyNewDay(UserRecord& record, std::string_view hostSecurityLevel, std::st
     record.kilobytesWithdrawnToday = 0;
     record.downloadsWithdrawnToday = 0;
   }
-}
-
-int16_t EncodedBankBalance(std::span<const uint8_t> bytes) {
-  return GetInt16(bytes, kBankBalance);
 }
 
 }  // namespace minutary

@@ -65,9 +65,6 @@ struct UserRecord {
 std::array<uint8_t, kUserRecordSize> EncodeUserRecord(const UserRecord& record);
 UserRecord DecodeUserRecord(std::span<const uint8_t> bytes);
 
-// The bank balance of an encoded record, without decoding the rest (for totals over the whole file).
-int16_t EncodedBankBalance(std::span<const uint8_t> bytes);
-
 // The record a new user gets: no overrides, "Never" visited, trivia pointer 9999, graphic menus and
 // the prize flag on, "XXX" in the last reserved text.
 UserRecord NewUserRecord(std::string_view name, std::string_view securityLevel);

@@ -188,7 +188,21 @@ TEST(Concurrency, RecordRewrittenByManyProcessesIsNeverSeenTorn) {
       });
       return whole ? 0 : 2;
     });
-  EXPECT_EQ(WaitForAll(StartProcesses(jobs)), std::vector<int>(8, 0));
+  // A scan in place reads the record's fields under its window's lock: never half of a write.
+  for (int reader = 0; reader < 2; ++reader)
+    jobs.push_back([&] {
+      UserDatabase users = UserDatabase::Open(dir.path());
+      bool whole = true;
+      for (int i = 0; i < 300; ++i)
+        users.ScanUserFieldsInPlace([&](int64_t number, EncodedUserRecord record) {
+          if (number < kStraddlingRecord) return true;
+          whole = whole && record.bankBalance() == record.bankedKilobytes() + 3 &&
+                  IsWholePattern(DecodeUserRecord(record.bytes()));
+          return false;
+        });
+      return whole ? 0 : 3;
+    });
+  EXPECT_EQ(WaitForAll(StartProcesses(jobs)), std::vector<int>(10, 0));
   EXPECT_TRUE(IsWholePattern(UserDatabase::Open(dir.path()).ReadUserRecord(kStraddlingRecord)));
 }
 

@@ -8,6 +8,7 @@
 #include "common/data/master_item.h"
 #include "common/data/prize_record.h"
 #include "common/data/user_record.h"
+#include "common/data/user_record_fields.h"
 
 namespace minutary {
 namespace {
@@ -80,6 +81,13 @@ TEST(UserRecordCodec, EveryFieldAtItsOffset) {
   EXPECT_EQ(record.prizeFlag, 'Y');
   // Every reserved byte, odd values included, comes back out exactly as it went in.
   EXPECT_EQ(Vector(EncodeUserRecord(record)), fixture.get());
+
+  // The whole-file scans read the same fields in place, through the same layout.
+  const EncodedUserRecord fields(fixture.get().data());
+  EXPECT_EQ(fields.name(), record.name);
+  EXPECT_EQ(fields.bankBalance(), -32768);
+  EXPECT_EQ(fields.bankedKilobytes(), 300);
+  EXPECT_EQ(fields.bankedDownloads(), -2);
 }
 
 TEST(UserRecordCodec, TextFieldsAreCutOrPadded) {
@@ -120,6 +128,9 @@ TEST(UserRecordRules, DeletionMarksAndLookUpNames) {
     UserRecord record = NewUserRecord(c.name, "NORMAL");
     EXPECT_EQ(IsDeletedRecord(record, DeletedRule::kLookUp), c.lookUp) << c.name;
     EXPECT_EQ(IsDeletedRecord(record, DeletedRule::kStatistics), c.statistics) << c.name;
+    const auto bytes = EncodeUserRecord(record);
+    EXPECT_EQ(EncodedUserRecord(bytes.data()).IsDeleted(DeletedRule::kLookUp), c.lookUp) << c.name;
+    EXPECT_EQ(EncodedUserRecord(bytes.data()).IsDeleted(DeletedRule::kStatistics), c.statistics) << c.name;
   }
   EXPECT_EQ(LookUpName("John Smith   "), "JOHN SMITH");
   EXPECT_EQ(LookUpName("  mixed Case\t"), "  MIXED CASE\t");  // only trailing blanks go

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/data/data_test_support.h"
+#include "tests/support/processes.h"
 
 namespace minutary {
 namespace {
@@ -133,6 +134,43 @@ TEST(UserDatabase, ScanVisitsEveryRecordDecoded) {
     return true;
   });
   EXPECT_EQ(seen, "1A2-3C");
+}
+
+// The door's total of banked minutes counts every record's positive balance, deleted ones too.
+TEST(UserDatabase, TotalPositiveBankBalanceCountsOnlyBalancesAboveZero) {
+  ScratchDirectory dir;
+  UserDatabase users = UserDatabase::Open(dir.path());
+  EXPECT_EQ(users.TotalPositiveBankBalance(), 0);
+  for (int16_t balance : {5, -3, 0, 32767, -32768, 7, 256}) {
+    const int64_t number = users.CreateUserRecord("U" + std::to_string(balance), "NORMAL");
+    users.UpdateUserRecord(number, [balance](UserRecord& r) { r.bankBalance = balance; });
+  }
+  users.DeleteUserRecord(6);  // the 7 stays in the total
+  EXPECT_EQ(users.TotalPositiveBankBalance(), 5 + 32767 + 7 + 256);
+}
+
+// A node that has TIME.DAT open finds a caller another node's process added a moment before, and
+// counts that caller's balance: nothing of the file's earlier length is kept between scans.
+TEST(UserDatabase, RecordAppendedByAnotherProcessIsFoundAtOnce) {
+  ScratchDirectory dir;
+  UserDatabase users = UserDatabase::Open(dir.path());
+  for (int i = 1; i <= 12000; ++i) users.CreateUserRecord("FILLER " + std::to_string(i), "NORMAL");
+  EXPECT_EQ(users.FindUserByName("NEW CALLER 1"), std::nullopt);  // a scan before the others append
+  int64_t total = 0;
+  for (int caller = 1; caller <= 3; ++caller) {
+    const std::string name = "New Caller " + std::to_string(caller);
+    const std::vector<int> codes = RunProcesses(1, [&](int) {
+      UserDatabase other = UserDatabase::Open(dir.path());
+      const int64_t number = other.CreateUserRecord(name, "NORMAL");
+      other.UpdateUserRecord(number,
+                             [caller](UserRecord& r) { r.bankBalance = static_cast<int16_t>(caller); });
+      return 0;
+    });
+    ASSERT_EQ(codes, std::vector<int>{0});
+    total += caller;
+    EXPECT_EQ(users.FindUserByName(name), 12000 + caller) << name;
+    EXPECT_EQ(users.TotalPositiveBankBalance(), total) << name;
+  }
 }
 
 }  // namespace
