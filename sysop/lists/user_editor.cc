@@ -183,9 +183,9 @@ void RunUserEditor(SysopSession& s) {
   const std::string wanted = UpperAscii(s.answer);
   s.currentFileName = kUserDatabaseFileName;
   std::optional<int64_t> chosen;
-  s.userDatabase->file().ScanRecords(1, [&](int64_t number, std::span<const uint8_t> bytes) {
-    const std::string name = GetText(bytes, 0, kUserNameWidth);
-    if (name.starts_with(kDeletedName) || UpperAscii(name).find(wanted) == std::string::npos) return true;
+  s.userDatabase->ScanUserFields([&](int64_t number, EncodedUserRecord record) {
+    const std::string name(record.name());
+    if (record.IsDeleted() || UpperAscii(name).find(wanted) == std::string::npos) return true;
     SysopPrintColouredLine(s, SysopColour::kYellow, name);
     SysopPrintPiece(s, kInWhite, "Is this the correct user [Y/N]");
     s.allowedKeys = "YN";

@@ -7,9 +7,9 @@
 #include "common/data/master_item.h"
 #include "common/data/record_file.h"
 #include "common/data/trivia_record.h"
+#include "common/data/user_database.h"
 #include "common/files/dos_files.h"
 #include "common/text/numbers.h"
-#include "common/text/text_fields.h"
 #include "sysop/terminal/sysop_input.h"
 #include "sysop/terminal/sysop_output.h"
 #include "sysop/terminal/sysop_pieces.h"
@@ -18,11 +18,6 @@ namespace minutary {
 namespace {
 
 constexpr SysopColour kInWhite = SysopColour::kWhite;
-constexpr size_t kTriviaRightOffset = 197;
-constexpr size_t kTriviaWrongOffset = 199;
-constexpr size_t kBankBalanceOffset = 70;
-constexpr size_t kBankedDownloadsOffset = 27;
-constexpr size_t kBankedKilobytesOffset = 25;
 constexpr double kScratchTicketMinutes = 5;
 constexpr int kBarWidth = 78;
 
@@ -76,10 +71,10 @@ TriviaTotals CountTrivia(SysopSession& s) {
   TriviaTotals totals;
   ProgressDots dots(s);
   trivia.ScanRecords(1, [&](int64_t number, std::span<const uint8_t> bytes) {
-    const int16_t right = GetInt16(bytes, kTriviaRightOffset);
-    const int16_t wrong = GetInt16(bytes, kTriviaWrongOffset);
-    totals.attempts += right + wrong;
-    totals.right += right;
+    const TriviaQuestion question =
+        DecodeTriviaQuestion(std::span<const uint8_t, kTriviaRecordSize>(bytes.data(), kTriviaRecordSize));
+    totals.attempts += question.timesRight + question.timesWrong;
+    totals.right += question.timesRight;
     if (number % 10 == 0) dots.Add();
     return true;
   });
@@ -95,19 +90,24 @@ UserTotals CountUsers(SysopSession& s) {
   SysopPrintLine(s);
   UserTotals totals;
   ProgressDots dots(s);
-  s.userDatabase->file().ScanRecords(1, [&](int64_t number, std::span<const uint8_t> bytes) {
-    totals.records = number;
-    if (!(bytes[0] == '(' && bytes[1] == '*' && bytes[2] == ')')) {
-      const int16_t balance = GetInt16(bytes, kBankBalanceOffset);
-      if (balance > 0) totals.positiveBalance += balance;
-      if (balance < 0) ++totals.usersInDebt;
-      if (balance == 0) ++totals.usersWithNoTime;
-      totals.bankedDownloads += GetInt16(bytes, kBankedDownloadsOffset);
-      totals.bankedKilobytes += GetInt16(bytes, kBankedKilobytesOffset);
-    }
-    if (number % 20 == 0) dots.Add();
-    return true;
-  });
+  // The records are counted in place, a window at a time under a shared lock; the dots (one per 20
+  // records) go out between windows, when the lock is let go, so a slow line never holds it.
+  int64_t dotted = 0;
+  s.userDatabase->ScanUserFieldsInPlace(
+      [&totals](int64_t number, EncodedUserRecord record) {
+        totals.records = number;
+        if (record.IsDeleted(DeletedRule::kStatistics)) return true;
+        const int16_t balance = record.bankBalance();
+        if (balance > 0) totals.positiveBalance += balance;
+        if (balance < 0) ++totals.usersInDebt;
+        if (balance == 0) ++totals.usersWithNoTime;
+        totals.bankedDownloads += record.bankedDownloads();
+        totals.bankedKilobytes += record.bankedKilobytes();
+        return true;
+      },
+      [&](int64_t last) {
+        for (; dotted < last / 20; ++dotted) dots.Add();
+      });
   dots.Flush();
   SysopPrintLine(s);
   return totals;
