@@ -122,7 +122,10 @@ struct Outcome {
   bool noDirectory = false;
 };
 
-Outcome TryReplace(const std::string& target, std::string_view bytes) {
+// Whether a replacement waits until the new copy and its name are on the disk.
+enum class Sync { kToDisk, kNone };
+
+Outcome TryReplace(const std::string& target, std::string_view bytes, Sync sync) {
   const std::string dir = Parent(target);
   // Copies left by killed writers go first: on a full disk they may be what takes the room.
   RemoveAbandonedTemporaries(target);
@@ -147,13 +150,14 @@ Outcome TryReplace(const std::string& target, std::string_view bytes) {
   int error = 0;
   if (keepMode && fchmod(fd, old.st_mode & 07777) != 0) error = errno;
   if (!error) error = WriteAllAt(fd, bytes, 0);
-  if (!error && fsync(fd) != 0) error = errno;
+  if (!error && sync == Sync::kToDisk && fsync(fd) != 0) error = errno;
   if (close(fd) != 0 && !error) error = errno;
   if (!error && rename(temporary.c_str(), target.c_str()) != 0) error = errno;
   if (error) {
     unlink(temporary.c_str());
     return {error};
   }
+  if (sync == Sync::kNone) return {};
   const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     fsync(dirFd);
@@ -219,13 +223,19 @@ bool IsAbandonedTemporary(const std::string& dir, const std::string& target, con
 
 void ReplaceFileAtomically(std::string_view path, std::string_view bytes, const std::string& fileName) {
   const std::string target = ResolveDosPath(path);
-  const Outcome outcome = TryReplace(target, bytes);
+  const Outcome outcome = TryReplace(target, bytes, Sync::kToDisk);
+  if (outcome.error) ThrowOutcome(outcome, target, fileName);
+}
+
+void ReplaceFileUnsynced(std::string_view path, std::string_view bytes, const std::string& fileName) {
+  const std::string target = ResolveDosPath(path);
+  const Outcome outcome = TryReplace(target, bytes, Sync::kNone);
   if (outcome.error) ThrowOutcome(outcome, target, fileName);
 }
 
 void ReplaceFileOrRewriteInPlace(std::string_view path, std::string_view bytes, const std::string& fileName) {
   const std::string target = ResolveDosPath(path);
-  const Outcome outcome = TryReplace(target, bytes);
+  const Outcome outcome = TryReplace(target, bytes, Sync::kToDisk);
   if (!outcome.error) return;
   if (outcome.error != ENOSPC && outcome.error != EDQUOT) ThrowOutcome(outcome, target, fileName);
   if (const int error = RewriteInPlace(target, bytes))

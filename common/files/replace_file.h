@@ -16,6 +16,11 @@ namespace minutary {
 // IsAbandonedTemporary).
 void ReplaceFileAtomically(std::string_view path, std::string_view bytes, const std::string& fileName);
 
+// ReplaceFileAtomically without waiting for the disk, for a file that is made again from the data
+// files on every run (a bulletin): readers still see the old or the new file whole, but after a
+// crash it may be the old one or empty until the next run writes it.
+void ReplaceFileUnsynced(std::string_view path, std::string_view bytes, const std::string& fileName);
+
 // ReplaceFileAtomically, but when the disk (or the quota) has no room for the new copy, the file is
 // rewritten in place instead: new content no longer than the old goes over the old bytes and the
 // file is cut to it; longer content first reserves the room it needs, or, where the file system

@@ -110,8 +110,10 @@ std::string BulletinText(const BulletinFigures& f) {
   return text;
 }
 
+// The bulletin is made again from the master file at every visit's end: a crash can cost no more
+// than a stale bulletin until the next visit, so it is not synced.
 void WriteBulletins(const std::string& path, const BulletinFigures& figures) {
-  ReplaceFileAtomically(path, BulletinText(figures), NormalizeSlashes(path));
+  ReplaceFileUnsynced(path, BulletinText(figures), NormalizeSlashes(path));
 }
 
 }  // namespace minutary
