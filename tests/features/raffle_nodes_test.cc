@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/text/numbers.h"
+#include "tests/support/visit_script.h"
 #include "tests/support/whole_visit.h"
 
 namespace minutary {
@@ -21,34 +22,31 @@ TEST(RaffleOnEightNodes, NoTicketIsLostFromThePotOrTheTotal) {
     door.SetCallerName("CALLER NUMBER " + std::to_string(node));
     AddCaller(door);
   }
-  std::vector<std::unique_ptr<ScriptedCaller>> callers;
+  std::vector<std::unique_ptr<CallerScript>> callers;
   for (int node = 1; node <= kNodes; ++node) {
     DoorRun run;
     run.environment = {{"WCNODEID", std::to_string(node)}};
-    callers.push_back(std::make_unique<ScriptedCaller>(door, run));
+    callers.push_back(std::make_unique<CallerScript>(door, run));
   }
+  // Every node with its ticket count typed, not yet entered.
+  const std::string tickets = std::to_string(kTicketsEach);
   for (auto& caller : callers) {
-    std::string why;
-    ASSERT_TRUE(ReachMainMenu(*caller, &why)) << why;
-    caller->Send("2");
-    ASSERT_TRUE(caller->WaitFor("<COMMANDS:")) << caller->Received();
-    caller->Send("3");
-    ASSERT_TRUE(caller->WaitFor("How many tickets do you want? > " + std::string(kAnsiYellow)))
-        << caller->Received();
-    // Typed once the door waits for the line (it discards what came before).
-    ASSERT_TRUE(caller->WaitUntilDoorWaits()) << caller->Received();
-    caller->Send(std::to_string(kTicketsEach));
-    ASSERT_TRUE(caller->WaitFor(std::to_string(kTicketsEach))) << caller->Received();
+    ASSERT_TRUE(caller->ReachMainMenu()
+                    .Press("2")
+                    .Expect("<COMMANDS:")
+                    .Press("3")
+                    .Expect("How many tickets do you want? > " + std::string(kAnsiYellow))
+                    .Press(tickets)
+                    .Expect(tickets));
   }
   // Every node draws at the same moment.
-  for (auto& caller : callers) caller->Send("\r");
+  for (auto& caller : callers) ASSERT_TRUE(caller->Send("\r"));
   for (auto& caller : callers) {
-    ASSERT_TRUE(caller->WaitFor("Would you like to play again? ")) << caller->Received();
-    caller->Send("N");
-    ASSERT_TRUE(caller->WaitFor("<COMMANDS:")) << caller->Received();
-    caller->Send("Q");
-    const ExitStatus status = caller->WaitForExit();
-    EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
+    EXPECT_TRUE(caller->Expect("Would you like to play again? ")
+                    .Press("N")
+                    .Expect("<COMMANDS:")
+                    .Press("Q")
+                    .EndsCleanly());
   }
   EXPECT_EQ(ParseNumber(MasterItem(door, 1)), 50 + kNodes * kTicketsEach);
   EXPECT_EQ(ParseNumber(MasterItem(door, 12)), kNodes * kTicketsEach);

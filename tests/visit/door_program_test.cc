@@ -14,6 +14,7 @@
 #include "tests/support/door_fixture.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/scripted_caller.h"
+#include "tests/support/visit_script.h"
 
 namespace minutary {
 namespace {
@@ -49,16 +50,13 @@ void ExpectErrorEntry(const std::vector<std::string>& log, size_t first, int num
 
 TEST(DoorProgram, RemoteStartUpShowsTheCallerNothing) {
   DoorFixture door;
-  ScriptedCaller caller(door);
+  CallerScript caller(door);
   // The first bytes on the line are admission's first screen: a new screen (a line end, since no
   // graphic menus are known yet) and the program's name in white for this ANSI caller.
-  ASSERT_TRUE(caller.WaitFor("Minutary 3.12")) << caller.Received() << caller.Stderr();
+  ASSERT_TRUE(caller.Expect("Minutary 3.12"));
   EXPECT_EQ(caller.Received().rfind("\r\n" + std::string(kAnsiWhite) + "Minutary 3.12", 0), 0u)
       << caller.Received();
-  caller.HangUp();
-  ExitStatus status = caller.WaitForExit();
-  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << caller.Stderr();
-  EXPECT_FALSE(door.FileExists("MINUTARY.ERR"));
+  ASSERT_TRUE(caller.HangUp().EndsCleanly());
 }
 
 TEST(DoorProgram, FailuresAreShownLocallyAndLoggedOnePerReport) {
@@ -114,8 +112,8 @@ TEST(DoorProgram, FailingErrorTrapSaysSoOnStandardError) {
 
 TEST(DoorProgram, LocalVisitShowsTheBoxAndAsksForTheName) {
   DoorFixture door;
-  LocalScreenDoor local(door);
-  ASSERT_TRUE(local.WaitForText("ENTER YOUR FULL NAME (First and Last) >")) << local.ScreenText();
+  KeyboardScript local(door);
+  ASSERT_TRUE(local.Expect("ENTER YOUR FULL NAME (First and Last) >"));
   std::array<std::string, 12> box = LocalBoxRows();
   for (int row = 1; row <= 12; ++row)
     EXPECT_EQ(local.screen().RowText(row), Cp437ToUtf8(box[static_cast<size_t>(row - 1)]))
@@ -126,20 +124,19 @@ TEST(DoorProgram, LocalVisitShowsTheBoxAndAsksForTheName) {
   EXPECT_EQ(local.screen().RowText(14), "");
   EXPECT_EQ(local.screen().RowText(15), "Just press [ENTER] to use Walter Brennan");
   EXPECT_EQ(local.screen().RowText(16), "ENTER YOUR FULL NAME (First and Last) >");
-  local.Type("JOHN SMITH");
-  EXPECT_TRUE(local.WaitForText("ENTER YOUR FULL NAME (First and Last) >JOHN SMITH")) << local.ScreenText();
+  EXPECT_TRUE(local.Press("JOHN SMITH").Expect("ENTER YOUR FULL NAME (First and Last) >JOHN SMITH"));
 }
 
 TEST(DoorProgram, EmptyNameAnswerVisitsAsTheSysop) {
   DoorFixture door;
   door.SetConfigLine(2, "Walter Brennan");
-  LocalScreenDoor local(door);
-  ASSERT_TRUE(local.WaitForText("ENTER YOUR FULL NAME (First and Last) >")) << local.ScreenText();
-  local.Type("\r");
+  KeyboardScript local(door);
   // Admission looks the sysop's name up and, being new, offers to add it.
-  ASSERT_TRUE(local.WaitForText("Your name is not in the database")) << local.ScreenText();
-  local.Type("Y");
-  ASSERT_TRUE(local.WaitForText("Press [Any Key] to continue...")) << local.ScreenText();
+  ASSERT_TRUE(local.Expect("ENTER YOUR FULL NAME (First and Last) >")
+                  .Press("\r")
+                  .Expect("Your name is not in the database")
+                  .Press("Y")
+                  .Expect("Press [Any Key] to continue..."));
   EXPECT_EQ(door.ReadFile("TIME.DAT").substr(0, 25), "Walter Brennan           ");
 }
 
