@@ -39,6 +39,28 @@ int RemainingMs(SteadyClock::time_point deadline) {
   return static_cast<int>(std::max<long long>(0, left.count()));
 }
 
+enum class ProcessState { kSleeping, kBusy, kGone };
+
+// The state of `pid` and of every program it started: sleeping when each one sleeps in a wait of
+// its own (or has ended and waits to be reaped), so that a program it runs, such as the door's
+// sysop program, counts as well.
+ProcessState TreeState(pid_t pid) {
+  const std::string task = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid);
+  std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  std::getline(statFile, stat);
+  // The state follows the program's name, which is in brackets and may hold blanks.
+  const size_t name = stat.rfind(')');
+  if (name == std::string::npos || name + 2 >= stat.size()) return ProcessState::kGone;
+  const char state = stat[name + 2];
+  if (state == 'Z') return ProcessState::kSleeping;
+  if (state != 'S') return ProcessState::kBusy;
+  std::ifstream children(task + "/children");
+  for (pid_t child; children >> child;)
+    if (TreeState(child) == ProcessState::kBusy) return ProcessState::kBusy;
+  return ProcessState::kSleeping;
+}
+
 int MoveHigh(int fd) {
   int high = fcntl(fd, F_DUPFD_CLOEXEC, kHighFd);
   if (high < 0) ThrowErrno("fcntl");
@@ -317,16 +339,11 @@ PtyProcess::PtyProcess(PtyProcessOptions options) {
 }
 
 bool PtyProcess::WaitUntilSleeping(int timeoutMs) {
-  const std::string statPath = "/proc/" + std::to_string(pid_) + "/stat";
   const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
   while (SteadyClock::now() < deadline) {
-    std::ifstream in(statPath);
-    std::string stat;
-    std::getline(in, stat);
-    // The state follows the program's name, which is in brackets and may hold blanks.
-    const size_t name = stat.rfind(')');
-    if (name == std::string::npos || name + 2 >= stat.size()) return false;
-    if (stat[name + 2] == 'S') return true;
+    const ProcessState state = TreeState(pid_);
+    if (state == ProcessState::kGone) return false;
+    if (state == ProcessState::kSleeping) return true;
     usleep(200);
   }
   return false;

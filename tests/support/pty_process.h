@@ -122,8 +122,9 @@ class PtyProcess {
   // Sends `signal` to the program, if it is still running.
   void Signal(int signal);
 
-  // Waits until the program sleeps (its state in /proc is S): blocked in a wait of its own, such as
-  // a poll for the keys a prompt asks for. False when `timeoutMs` passes first or the program ended.
+  // Waits until the program sleeps (its state in /proc is S), and every program it started with it:
+  // blocked in a wait of its own, such as a poll for the keys a prompt asks for. False when
+  // `timeoutMs` passes first or the program ended.
   bool WaitUntilSleeping(int timeoutMs);
 
   pid_t pid() const { return pid_; }
