@@ -12,15 +12,12 @@
 
 #include "tests/support/door_fixture.h"
 #include "tests/support/scripted_caller.h"
+#include "tests/support/visit_script.h"
 #include "tests/support/vterm_screen.h"
 #include "tests/support/whole_visit.h"
 
 namespace minutary {
 namespace {
-
-std::string SysopBinary() {
-  return std::string(MINUTARY_BIN_DIR) + "/musysop";
-}
 
 // The door looks for MUSYSOP in its own directory.
 void InstallSysopProgram(const DoorFixture& door) {
@@ -36,27 +33,37 @@ void ExpectCleanEnd(ExitStatus status, const DoorFixture& door, const std::strin
   EXPECT_FALSE(door.FileExists("MINUTARY.ERR")) << door.ReadFile("MINUTARY.ERR");
 }
 
+// From the door's start to the sysop program's menu, started from the door's main menu.
+VisitScript& EnterSysopMenu(VisitScript& caller) {
+  return caller.ReachMainMenu().Press("S").Expect(" Your Selection >> ");
+}
+
+// The sysop program's time left changed to 100 minutes, and its menu back.
+VisitScript& GiveAHundredMinutes(VisitScript& caller) {
+  return caller.Press("3").Expect("???? >>> ").TypeLine("100").Expect(" Your Selection >> ");
+}
+
+// Back in the door (R), its main menu showing `minutes` left, and out (Q).
+VisitScript& ReturnWithAndQuit(VisitScript& caller, const std::string& minutes) {
+  return caller.Press("R")
+      .Expect("Time Left: " + std::string(kAnsiRed) + minutes + "\r\n")
+      .Expect("<COMMANDS:")
+      .Press("Q")
+      .EndsCleanly();
+}
+
 TEST(SysopWholeVisit, ChangedTimeLeftReachesTheHost) {
   DoorFixture door;
   InstallSysopProgram(door);
   AddSysopCaller(door);
-  ScriptedCaller caller(door, RunAt("14:03:22"));
-  ASSERT_TRUE(ReachMainMenu(caller)) << caller.Received() << caller.Stderr();
-  caller.Send("S");
-  ASSERT_TRUE(caller.WaitFor("One Moment Please....")) << caller.SinceCursor();
-  ASSERT_TRUE(caller.WaitFor("\f\f\r\n")) << caller.SinceCursor();
-  ASSERT_TRUE(caller.WaitFor(std::string(kAnsiWhite) + "(3) Change Your Time Left\r\n"))
-      << caller.SinceCursor();
-  ASSERT_TRUE(caller.WaitFor(" Your Selection >> ")) << caller.SinceCursor();
-  caller.Send("3");
-  ASSERT_TRUE(caller.WaitFor("???? >>> ")) << caller.SinceCursor();
-  caller.Send("100\r");
-  ASSERT_TRUE(caller.WaitFor(" Your Selection >> ")) << caller.SinceCursor();
-  caller.Send("R");
-  ASSERT_TRUE(caller.WaitFor("Time Left: " + std::string(kAnsiRed) + "100\r\n")) << caller.SinceCursor();
-  ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
-  caller.Send("Q");
-  ExpectCleanEnd(caller.WaitForExit(), door, caller.Stderr());
+  CallerScript caller(door, RunAt("14:03:22"));
+  ASSERT_TRUE(caller.ReachMainMenu()
+                  .Press("S")
+                  .Expect("One Moment Please....")
+                  .Expect("\f\f\r\n")
+                  .Expect(std::string(kAnsiWhite) + "(3) Change Your Time Left\r\n")
+                  .Expect(" Your Selection >> "));
+  ASSERT_TRUE(ReturnWithAndQuit(GiveAHundredMinutes(caller), "100"));
   EXPECT_EQ(door.ReadLines("WCWORK/NODE1/USERINFO.DAT").at(7), "100");
 }
 
@@ -65,30 +72,17 @@ TEST(SysopWholeVisit, DeleteCorrectsTheTypedTimeLeft) {
   DoorFixture door;
   InstallSysopProgram(door);
   AddSysopCaller(door);
-  ScriptedCaller caller(door, RunAt("14:03:22"));
-  ASSERT_TRUE(ReachMainMenu(caller)) << caller.Received() << caller.Stderr();
-  caller.Send("S");
-  ASSERT_TRUE(caller.WaitFor(" Your Selection >> ")) << caller.SinceCursor();
-  caller.Send("3");
-  ASSERT_TRUE(caller.WaitFor("???? >>> ")) << caller.SinceCursor();
-  // The sysop program discards what arrives before its line input starts: typed again until echoed.
-  PtyChannel& line = caller.process().line();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDoorPatienceMs);
-  while (!line.Received().ends_with("1005") && !line.atEnd() && std::chrono::steady_clock::now() < deadline) {
-    caller.Send("1005");
-    const auto retry = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (!line.Received().ends_with("1005") && !line.atEnd() && std::chrono::steady_clock::now() < retry)
-      line.Pump(50);
-  }
-  caller.Send("\x7f");
-  ASSERT_TRUE(caller.WaitFor("1005\b \b")) << caller.SinceCursor();
-  caller.Send("\r");
-  ASSERT_TRUE(caller.WaitFor(" Your Selection >> ")) << caller.SinceCursor();
-  caller.Send("R");
-  ASSERT_TRUE(caller.WaitFor("Time Left: " + std::string(kAnsiRed) + "100\r\n")) << caller.SinceCursor();
-  ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
-  caller.Send("Q");
-  ExpectCleanEnd(caller.WaitForExit(), door, caller.Stderr());
+  CallerScript caller(door, RunAt("14:03:22"));
+  ASSERT_TRUE(EnterSysopMenu(caller)
+                  .Press("3")
+                  .Expect("???? >>> ")
+                  .Press("1005")
+                  .Expect("1005")
+                  .Send("\x7f")
+                  .Expect("\b \b")
+                  .Send("\r")
+                  .Expect(" Your Selection >> "));
+  ASSERT_TRUE(ReturnWithAndQuit(caller, "100"));
   EXPECT_EQ(door.ReadLines("WCWORK/NODE1/USERINFO.DAT").at(7), "100");
 }
 
@@ -99,16 +93,10 @@ TEST(SysopWholeVisit, AStopSignalInsideEndsBothProgramsAndHandsTheTimeBack) {
   DoorFixture door;
   InstallSysopProgram(door);
   AddSysopCaller(door);
-  ScriptedCaller caller(door, RunAt("14:03:22"));
-  ASSERT_TRUE(ReachMainMenu(caller)) << caller.Received() << caller.Stderr();
-  caller.Send("S");
-  ASSERT_TRUE(caller.WaitFor(" Your Selection >> ")) << caller.SinceCursor();
-  caller.Send("3");
-  ASSERT_TRUE(caller.WaitFor("???? >>> ")) << caller.SinceCursor();
-  caller.Send("100\r");
-  ASSERT_TRUE(caller.WaitFor(" Your Selection >> ")) << caller.SinceCursor();
+  CallerScript caller(door, RunAt("14:03:22"));
+  ASSERT_TRUE(GiveAHundredMinutes(EnterSysopMenu(caller)));
   ASSERT_EQ(kill(-caller.process().pid(), SIGTERM), 0);
-  ExpectCleanEnd(caller.WaitForExit(), door, caller.Stderr());
+  ASSERT_TRUE(caller.EndsCleanly());
   EXPECT_EQ(door.ReadLines("WCWORK/NODE1/USERINFO.DAT").at(7), "100");
   EXPECT_EQ(ReadCaller(door).lastOnDate, kVisitDay);
 }
@@ -140,19 +128,13 @@ TEST(SysopWholeVisit, AStopSignalToTheDoorOrItsGroupEndsBoth) {
     DoorFixture door;
     InstallSysopProgram(door);
     AddSysopCaller(door);
-    ScriptedCaller caller(door, RunAt("14:03:22"));
-    ASSERT_TRUE(ReachMainMenu(caller)) << caller.Received() << caller.Stderr();
-    caller.Send("S");
-    ASSERT_TRUE(caller.WaitFor(" Your Selection >> ")) << caller.SinceCursor();
-    caller.Send("3");
-    ASSERT_TRUE(caller.WaitFor("???? >>> ")) << caller.SinceCursor();
-    caller.Send("100\r");
-    ASSERT_TRUE(caller.WaitFor(" Your Selection >> ")) << caller.SinceCursor();
+    CallerScript caller(door, RunAt("14:03:22"));
+    ASSERT_TRUE(GiveAHundredMinutes(EnterSysopMenu(caller)));
     const pid_t sysop = ChildOf(caller.process().pid());
     ASSERT_GT(sysop, 0);
     const pid_t target = c.group ? -caller.process().pid() : caller.process().pid();
     ASSERT_EQ(kill(target, c.signal), 0);
-    ExpectCleanEnd(caller.WaitForExit(), door, caller.Stderr());
+    EXPECT_TRUE(caller.EndsCleanly());
     EXPECT_NE(kill(sysop, 0), 0) << "the sysop program has ended too";
     EXPECT_EQ(door.ReadLines("WCWORK/NODE1/USERINFO.DAT").at(7), "100");
     EXPECT_EQ(ReadCaller(door).lastOnDate, kVisitDay);
@@ -163,12 +145,8 @@ TEST(SysopWholeVisit, CarrierLossInsideEndsBothProgramsWithTheRecordSaved) {
   DoorFixture door;
   InstallSysopProgram(door);
   AddSysopCaller(door);
-  ScriptedCaller caller(door, RunAt("14:03:22"));
-  ASSERT_TRUE(ReachMainMenu(caller)) << caller.Received() << caller.Stderr();
-  caller.Send("S");
-  ASSERT_TRUE(caller.WaitFor(" Your Selection >> ")) << caller.SinceCursor();
-  caller.HangUp();
-  ExpectCleanEnd(caller.WaitForExit(), door, caller.Stderr());
+  CallerScript caller(door, RunAt("14:03:22"));
+  ASSERT_TRUE(EnterSysopMenu(caller).HangUp().EndsCleanly());
   const std::vector<std::string> userInfo = door.ReadLines("WCWORK/NODE1/USERINFO.DAT");
   EXPECT_EQ(userInfo.size(), 18u) << "USERINFO.DAT is written back";
   EXPECT_EQ(userInfo.at(7), "73");
@@ -182,19 +160,14 @@ TEST(SysopWholeVisit, RunByHandShowsTheLocalMenu) {
   DoorFixture door;
   AddSysopCaller(door);
   const std::string before = door.ReadFile("TIME.DAT");
-  DoorRun run = RunAt("14:03:22");
-  run.binary = SysopBinary();
-  run.tail = "";
-  LocalScreenDoor local(door, run);
-  ASSERT_TRUE(local.WaitForText("Your Selection >>")) << local.ScreenText() << local.Stderr();
+  KeyboardScript local(door, SysopRunByHand());
+  ASSERT_TRUE(local.Expect("Your Selection >>"));
   const std::string screen = local.ScreenText();
   EXPECT_NE(screen.find("(Q) Quit Sysop Menu"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("(3)"), std::string::npos) << screen;
   EXPECT_NE(local.screen().RowText(24).find("*** SYSOP ***"), std::string::npos) << screen;
   EXPECT_NE(local.screen().RowText(24).find("120"), std::string::npos) << screen;
-  local.Type("q");
-  const ExitStatus status = local.WaitForExit();
-  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << local.Stderr();
+  ASSERT_TRUE(local.Press("q").EndsCleanly());
   EXPECT_EQ(door.ReadFile("TIME.DAT"), before);
 }
 
