@@ -1,6 +1,9 @@
 #include "tests/support/visit_script.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <utility>
 
 #include "common/text/cp437.h"
@@ -29,6 +32,13 @@ std::string Escaped(std::string_view bytes, bool breakLines) {
     }
   }
   return text;
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 // At most the last `limit` bytes of `text`, saying how many were left out.
@@ -127,7 +137,7 @@ bool ScriptSide::HangUp(std::string* why) {
   return false;
 }
 
-VisitScript::VisitScript(const DoorFixture& door) : door_(door) {}
+VisitScript::VisitScript(std::string doorDirectory) : doorDirectory_(std::move(doorDirectory)) {}
 
 VisitScript::~VisitScript() {
   if (!failure_.empty() && !checked_) ADD_FAILURE() << "a script step failed unchecked:\n" << failure_;
@@ -252,8 +262,9 @@ VisitScript& VisitScript::EndsCleanly() {
       why = "it ended with " + status.Describe();
       return false;
     }
-    if (door_.FileExists("MINUTARY.ERR")) {
-      why = "it wrote MINUTARY.ERR:\n" + door_.ReadFile("MINUTARY.ERR");
+    const std::string errors = doorDirectory_ + "/MINUTARY.ERR";
+    if (std::filesystem::exists(errors)) {
+      why = "it wrote MINUTARY.ERR:\n" + ReadWhole(errors);
       return false;
     }
     return true;
@@ -267,7 +278,7 @@ VisitScript::operator ::testing::AssertionResult() const {
 }
 
 CallerScript::CallerScript(const DoorFixture& door, DoorRun run)
-    : VisitScript(door), caller_(std::make_unique<ScriptedCaller>(door, std::move(run))) {
+    : VisitScript(door.doorDir()), caller_(std::make_unique<ScriptedCaller>(door, std::move(run))) {
   line_ = std::make_unique<LineSide>(caller_->process().line(), caller_->process());
   UseSides(line_.get(), nullptr);
 }
@@ -283,7 +294,7 @@ std::string CallerScript::ProgramStderr() const {
 }
 
 KeyboardScript::KeyboardScript(const DoorFixture& door, DoorRun run)
-    : VisitScript(door), local_(std::make_unique<LocalScreenDoor>(door, std::move(run))) {
+    : VisitScript(door.doorDir()), local_(std::make_unique<LocalScreenDoor>(door, std::move(run))) {
   LocalScreenDoor& local = *local_;
   keyboard_ = std::make_unique<ScreenSide>([&local](std::string_view keys) { local.Type(keys); },
                                            [&local](const ScreenSide::Ready& ready, int timeoutMs) {
@@ -303,8 +314,28 @@ std::string KeyboardScript::ProgramStderr() const {
   return local_->Stderr();
 }
 
+LineScript::LineScript(PtyProcess& program, std::string doorDirectory, std::string stderrPath)
+    : LineScript(program, program.line(), std::move(doorDirectory), std::move(stderrPath)) {}
+
+LineScript::LineScript(PtyProcess& program, PtyChannel& line, std::string doorDirectory,
+                       std::string stderrPath)
+    : VisitScript(std::move(doorDirectory)), program_(program), stderrPath_(std::move(stderrPath)) {
+  line_ = std::make_unique<LineSide>(line, program);
+  UseSides(line_.get(), nullptr);
+}
+
+LineScript::~LineScript() = default;
+
+ExitStatus LineScript::WaitForProgramExit() {
+  return program_.WaitForExit(kDoorPatienceMs);
+}
+
+std::string LineScript::ProgramStderr() const {
+  return stderrPath_.empty() ? std::string() : ReadWhole(stderrPath_);
+}
+
 RemoteLocalScript::RemoteLocalScript(const DoorFixture& door, DoorRun run)
-    : VisitScript(door), visit_(std::make_unique<RemoteLocalScreen>(door, std::move(run))) {
+    : VisitScript(door.doorDir()), visit_(std::make_unique<RemoteLocalScreen>(door, std::move(run))) {
   RemoteLocalScreen& visit = *visit_;
   caller_ = std::make_unique<LineSide>(visit.process().extra(0), visit.process());
   sysop_ = std::make_unique<ScreenSide>([&visit](std::string_view keys) { visit.SysopTypes(keys); },

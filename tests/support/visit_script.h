@@ -116,7 +116,8 @@ class VisitScript {
   bool ok() const { return failure_.empty(); }
 
  protected:
-  explicit VisitScript(const DoorFixture& door);
+  // `doorDirectory`: where EndsCleanly looks for MINUTARY.ERR.
+  explicit VisitScript(std::string doorDirectory);
   // The sides the script may play (either may be null, not both), set once by the derived class;
   // the script starts on the caller's side when it has one.
   void UseSides(ScriptSide* caller, ScriptSide* sysop);
@@ -131,7 +132,7 @@ class VisitScript {
   VisitScript& Step(std::string name, const std::function<bool(std::string& why)>& step);
   VisitScript& SwitchTo(ScriptSide* side, std::string_view name);
 
-  const DoorFixture& door_;
+  std::string doorDirectory_;
   ScriptSide* caller_ = nullptr;
   ScriptSide* sysop_ = nullptr;
   ScriptSide* side_ = nullptr;
@@ -184,6 +185,25 @@ class KeyboardScript : public VisitScript {
  private:
   std::unique_ptr<LocalScreenDoor> local_;
   std::unique_ptr<ScriptSide> keyboard_;
+};
+
+// Any program already started on a pty whose caller is `line` (the program's own terminal unless
+// told), for a door run from elsewhere than a DoorFixture, such as an installed tree.
+class LineScript : public VisitScript {
+ public:
+  LineScript(PtyProcess& program, std::string doorDirectory, std::string stderrPath = "");
+  LineScript(PtyProcess& program, PtyChannel& line, std::string doorDirectory, std::string stderrPath = "");
+  ~LineScript() override;
+
+ protected:
+  PtyProcess& Program() override { return program_; }
+  ExitStatus WaitForProgramExit() override;
+  std::string ProgramStderr() const override;
+
+ private:
+  PtyProcess& program_;
+  std::string stderrPath_;
+  std::unique_ptr<ScriptSide> line_;
 };
 
 // A remote visit with both sides on pseudo-terminals (RemoteLocalScreen): the caller on the COM

@@ -8,6 +8,7 @@
 #include "tests/support/installed_tree.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/scripted_caller.h"
+#include "tests/support/visit_script.h"
 #include "tests/support/whole_visit.h"
 
 namespace minutary {
@@ -37,19 +38,15 @@ TEST(InstalledSample, EveryRecipeOffersTheCallerTheGames) {
     options.stderrTo = PtyProcessOptions::Stderr::kFile;
     options.stderrPath = tree.scratch().File("door-stderr.txt");
     PtyProcess visit(options);
-    PtyChannel& caller = visit.line();
+    LineScript caller(visit, door, options.stderrPath);
 
-    std::string why;
-    ASSERT_TRUE(ReachMainMenu(visit, &why)) << why;
-    EXPECT_NE(caller.Received().find("2)  Gamble Time"), std::string::npos) << caller.Received();
-    caller.Send("2");
-    ASSERT_TRUE(caller.WaitFor("(1) Scratch and Win", kDoorPatienceMs)) << caller.SinceCursor();
-    ASSERT_TRUE(caller.WaitFor("(2) Trivia Challenge", kDoorPatienceMs)) << caller.SinceCursor();
-    caller.Send("Q");
-    ExitStatus status = visit.WaitForExit(kDoorPatienceMs);
-    EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
-    EXPECT_FALSE(std::filesystem::exists(door + "/MINUTARY.ERR"))
-        << ScratchDirectory::ReadFile(door + "/MINUTARY.ERR");
+    ASSERT_TRUE(caller.ReachMainMenu());
+    EXPECT_NE(visit.line().Received().find("2)  Gamble Time"), std::string::npos) << visit.line().Received();
+    EXPECT_TRUE(caller.Press("2")
+                    .Expect("(1) Scratch and Win")
+                    .Expect("(2) Trivia Challenge")
+                    .Press("Q")
+                    .EndsCleanly());
     std::filesystem::remove_all(door);
   }
 }
