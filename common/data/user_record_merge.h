@@ -21,9 +21,9 @@
 // With no other writer (theirs == base) the result is mine; with no change of its own (mine == base)
 // the result is theirs.
 //
-//   RecordLock held = users.LockUserRecord(n);               // or UserDatabase::UpdateUserRecord
-//   UserRecord merged = MergeUserRecord(base, mine, users.ReadUserRecord(n));
-//   users.WriteUserRecord(n, merged);
+//   HeldUserRecord held = users.LockUserRecord(n);           // or UserDatabase::UpdateUserRecord
+//   UserRecord merged = MergeUserRecord(base, mine, held.ReadUserRecord());
+//   held.WriteUserRecord(merged);
 //   base = mine = merged;
 #include <cstdint>
 

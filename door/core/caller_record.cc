@@ -14,16 +14,32 @@ UserDatabase& CallerDatabase(Visit& visit) {
 
 }  // namespace
 
-const UserRecord& SaveCallerRecord(Visit& visit) {
+HeldUserRecord LockCallerRecord(Visit& visit) {
+  return CallerDatabase(visit).LockUserRecord(visit.callerRecordNumber);
+}
+
+UserRecord& RefreshCallerRecord(Visit& visit, HeldUserRecord& held) {
   const UserRecord& base = visit.callerRecordAsStored;
   // A base never read from the file (every stored name is 25 characters) would count the whole
   // record as this visit's change and add every counter twice.
   if (base.name.size() != kUserNameWidth)
     throw std::logic_error("the caller's record is saved before it was read");
-  const UserRecord& mine = visit.userRecord;
-  const UserRecord merged = CallerDatabase(visit).UpdateUserRecord(
-      visit.callerRecordNumber, [&](UserRecord& stored) { stored = MergeUserRecord(base, mine, stored); });
-  TakeCallerRecord(visit, merged);
+  const UserRecord stored = held.ReadUserRecord();
+  visit.userRecord = MergeUserRecord(base, visit.userRecord, stored);
+  visit.callerRecordAsStored = stored;
+  return visit.userRecord;
+}
+
+void WriteCallerRecord(Visit& visit, HeldUserRecord& held) {
+  held.WriteUserRecord(visit.userRecord);
+  // As stored: the text fields padded to their widths.
+  TakeCallerRecord(visit, DecodeUserRecord(EncodeUserRecord(visit.userRecord)));
+}
+
+const UserRecord& SaveCallerRecord(Visit& visit) {
+  HeldUserRecord held = LockCallerRecord(visit);
+  RefreshCallerRecord(visit, held);
+  WriteCallerRecord(visit, held);
   return visit.userRecord;
 }
 

@@ -13,6 +13,19 @@ namespace minutary {
 // its base. Returns it.
 const UserRecord& SaveCallerRecord(Visit& visit);
 
+// Waits for the caller's record and holds it, for a move that judges its limits on the record as
+// stored now: RefreshCallerRecord, the check, the change of visit.userRecord and WriteCallerRecord,
+// all under the one guard. A move that also changes master items locks them after this.
+HeldUserRecord LockCallerRecord(Visit& visit);
+
+// Under `held`: the stored record with the visit's unsaved changes merged in becomes the visit's copy
+// (its base the stored record), so that a limit is judged on the figures as stored now, and the
+// next screen shows them. Returns the copy.
+UserRecord& RefreshCallerRecord(Visit& visit, HeldUserRecord& held);
+
+// Under `held`, after RefreshCallerRecord: writes the visit's copy, which becomes its base too.
+void WriteCallerRecord(Visit& visit, HeldUserRecord& held);
+
 // Reads the caller's record afresh into the visit's copy and its base; changes of the copy not yet
 // saved are dropped.
 const UserRecord& ReloadCallerRecord(Visit& visit);
