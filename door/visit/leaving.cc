@@ -112,8 +112,11 @@ void RefreshBulletin(Visit& visit) {
     PrintRed(visit);
     PrintLine(visit);
   }
-  visit.masterItems = DoorMasterFile(visit).ReadMasterItems();
+  // The bank total first: its read under the item's lock is the visit's first look at the item.
   const double total = BankTotal(visit);
+  const std::string bankTotal = visit.masterItems.Item(kMasterBankTotal);
+  visit.masterItems = DoorMasterFile(visit).ReadMasterItems();
+  visit.masterItems.Set(kMasterBankTotal, bankTotal);
   UserDatabase& database = CallerDatabase(visit);
   ReloadCallerRecord(visit);
   if (!visit.IsLocalVisit())

@@ -48,6 +48,12 @@ class GambleVisit {
     steps_.push_back({std::string(text), std::string(keys), oneBurst});
     return *this;
   }
+  // After `text` has arrived, the test runs `action` (another program's step, say) and then the
+  // caller types `keys`.
+  GambleVisit& ThenAfter(std::string_view text, std::function<void()> action, std::string_view keys) {
+    steps_.push_back({std::string(text), std::string(keys), false, false, 0, std::move(action)});
+    return *this;
+  }
   // After `text` has arrived the caller hangs up.
   GambleVisit& HangUpAfter(std::string_view text) {
     steps_.push_back({std::string(text), "", false, true});
@@ -97,6 +103,7 @@ class GambleVisit {
     bool oneBurst;
     bool hangUp = false;
     size_t dropAfter = 0;
+    std::function<void()> before = nullptr;
   };
 
   // Runs when the door waits with nothing to read: the caller types the next key of the step in
@@ -115,6 +122,7 @@ class GambleVisit {
         // A step that types nothing only waits: the next step may look for the same text.
         seen_ = step.keys.empty() && !step.hangUp ? at : at + step.text.size();
         ++next_;
+        if (step.before) step.before();
         if (step.hangUp) {
           h.line.SetCarrier(false);
           return;
