@@ -48,11 +48,10 @@ ViewResult DescriptorIo::View(int64_t offset, size_t size) {
   static const int64_t page = sysconf(_SC_PAGESIZE);
   const int64_t start = offset - offset % page;
   const size_t lead = static_cast<size_t>(offset - start);
-  // Populated at once: one call maps every page of the window instead of one fault per page. Only
-  // bytes inside the file are mapped (the caller holds them locked), so no access can fault past
-  // its end.
-  void* map =
-      mmap(nullptr, lead + size, PROT_READ, MAP_SHARED | MAP_POPULATE, fd_, static_cast<off_t>(start));
+  // Not populated up front (MAP_POPULATE walks the pages one by one and cost more): the first touch
+  // of a page maps the cached pages around it in one go. Only bytes inside the file are mapped (the
+  // caller holds them locked), so no access can fault past its end.
+  void* map = mmap(nullptr, lead + size, PROT_READ, MAP_SHARED, fd_, static_cast<off_t>(start));
   if (map == MAP_FAILED) return RecordFileIo::View(offset, size);
   return {std::make_unique<MappedView>(map, lead + size, lead, size), 0};
 }
