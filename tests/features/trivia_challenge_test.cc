@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/data/trivia_record.h"
+#include "common/data/user_database.h"
 #include "door/features/gamble_house/trivia/trivia_file.h"
 #include "tests/features/gamble_visit.h"
 #include "tests/support/processes.h"
@@ -169,6 +170,42 @@ TEST(TriviaChallengeVisit, RefusalsComeBeforeTheRulesAndCountNothing) {
     EXPECT_EQ(g.Caller().triviaAttemptsToday, c.attempts) << c.what;
     EXPECT_EQ(g.Caller().triviaPointer, kTriviaNeverPlayed) << c.what;
     EXPECT_EQ(g.h.door.ReadFile("TRIVIA.DAT").size(), c.questions ? kTriviaRecordSize : 0u) << c.what;
+  }
+}
+
+// The day's limit is judged on the attempts as stored: questions the caller played on another node
+// count, both before the rules and when the attempt is counted after them.
+TEST(TriviaChallengeVisit, AttemptsMadeOnAnotherNodeCountAgainstTheDay) {
+  struct Case {
+    const char* what;
+    int16_t storedBefore;       // the stored attempts when the caller enters the game
+    int16_t storedDuringRules;  // and after another node's play while the rules are shown (-1: none)
+  };
+  const Case cases[] = {
+      {"used up on another node before the game", 3, -1},
+      {"used up on another node while the rules are shown", 2, 3},
+  };
+  for (const Case& c : cases) {
+    GambleVisit g;
+    WriteQuestions(g.h.door, {Question("Which colour is grass?", 2)});
+    g.recordChange = [](UserRecord& r) { r.triviaAttemptsToday = 2; };  // what the visit reads at entry
+    auto otherNode = [&g](int16_t attempts) {
+      UserDatabase::Open(g.h.door.doorDir()).UpdateUserRecord(1, [attempts](UserRecord& r) {
+        r.triviaAttemptsToday = attempts;
+      });
+    };
+    g.ToMainMenu()
+        .ThenAfter(
+            kMainPrompt, [&] { otherNode(c.storedBefore); }, "2")
+        .Then(kGamblePrompt, "2");
+    if (c.storedDuringRules >= 0)
+      g.ThenAfter(
+          "Do you agree to accept the challege?", [&] { otherNode(c.storedDuringRules); }, "Y");
+    g.Then("I'm sorry you can only attempt 3 question(s) a day.", "").Then(kGamblePrompt, "Q");
+    g.Run();
+    ASSERT_EQ(g.StepsLeft(), 0u) << c.what << "\n" << g.Output();
+    EXPECT_FALSE(g.Shown("How much time would you like to risk?")) << c.what;
+    EXPECT_EQ(g.Caller().triviaAttemptsToday, 3) << c.what;
   }
 }
 

@@ -30,28 +30,45 @@ const std::string& MaximumBet(const Visit& visit) {
   return visit.config.Line(config_line::kTriviaMaximumBet);
 }
 
-// The daily limit, the 5 minutes, and the questions to play with; true when the caller may play.
-bool MayPlay(Visit& visit) {
-  if (!(visit.userRecord.triviaAttemptsToday < ParseNumber(TriviaPerDay(visit)))) {
-    PrintPiece(visit, "I'm sorry you can only attempt " + TriviaPerDay(visit) + " question(s) a day.",
-               PrintYellow);
-    PrintLine(visit);
-    PressAnyKey(visit);
-    return false;
+bool BelowDailyLimit(const UserRecord& record, const Visit& visit) {
+  return record.triviaAttemptsToday < ParseNumber(TriviaPerDay(visit));
+}
+
+void RefuseOverDailyLimit(Visit& visit) {
+  PrintPiece(visit, "I'm sorry you can only attempt " + TriviaPerDay(visit) + " question(s) a day.",
+             PrintYellow);
+  PrintLine(visit);
+  PressAnyKey(visit);
+}
+
+// The caller's record as stored now (the visit's unsaved changes merged in): attempts made on
+// another node count against the day's limit.
+const UserRecord& StoredCallerRecord(Visit& visit) {
+  HeldUserRecord held = LockCallerRecord(visit);
+  return RefreshCallerRecord(visit, held);
+}
+
+// The daily limit, the 5 minutes, and the questions to play with: the question file, opened for the
+// whole play, when the caller may play.
+std::optional<TriviaFile> MayPlay(Visit& visit) {
+  if (!BelowDailyLimit(StoredCallerRecord(visit), visit)) {
+    RefuseOverDailyLimit(visit);
+    return std::nullopt;
   }
   if (WholeMinutesLeft(visit) < kTriviaLeastBet) {
     PrintColouredLine(visit, "You must have at least 5 minutes to gamble here, try the raffle.", PrintWhite);
     PressAnyKey(visit);
-    return false;
+    return std::nullopt;
   }
   // A file without questions would otherwise play a blank question and write it into the file.
   visit.currentFileName = kTriviaFileName;
-  if (TriviaFile::Open(visit.doorDirectory).QuestionCount() == 0) {
+  TriviaFile questions = TriviaFile::Open(visit.doorDirectory);
+  if (questions.QuestionCount() == 0) {
     PrintColouredLine(visit, kNoQuestions, PrintWhite);
     PressAnyKey(visit);
-    return false;
+    return std::nullopt;
   }
-  return true;
+  return questions;
 }
 
 // The rules once per visit and the caller's agreement; true when the caller takes the challenge.
@@ -279,17 +296,31 @@ int64_t TriviaQuestionNumber(int16_t pointer, int64_t count, double rnd) {
   return number;
 }
 
+// Counts the attempt against the day's limit as stored now, under the record's lock: false when
+// attempts made on another node meanwhile have used up the day.
+bool CountAttempt(Visit& visit) {
+  HeldUserRecord held = LockCallerRecord(visit);
+  UserRecord& record = RefreshCallerRecord(visit, held);
+  if (!BelowDailyLimit(record, visit)) return false;
+  record.triviaAttemptsToday = static_cast<int16_t>(record.triviaAttemptsToday + 1);
+  WriteCallerRecord(visit, held);
+  return true;
+}
+
 void RunTriviaChallenge(Visit& visit) {
   NewScreen(visit);
-  if (!MayPlay(visit) || !AcceptChallenge(visit)) return;
+  std::optional<TriviaFile> file = MayPlay(visit);
+  if (!file || !AcceptChallenge(visit)) return;
+  TriviaFile& questions = *file;
   // The attempt counts from here, even when the bet is then left empty.
-  visit.userRecord.triviaAttemptsToday = static_cast<int16_t>(visit.userRecord.triviaAttemptsToday + 1);
-  SaveCallerRecord(visit);
+  if (!CountAttempt(visit)) {
+    RefuseOverDailyLimit(visit);
+    return;
+  }
   const std::optional<double> bet = ReadBet(visit);
   if (!bet) return;
 
   visit.currentFileName = kTriviaFileName;
-  TriviaFile questions = TriviaFile::Open(visit.doorDirectory);
   const int64_t count = questions.QuestionCount();
   if (count == 0) {  // emptied since the caller came in: nothing is bet
     PrintColouredLine(visit, kNoQuestions, PrintWhite);
