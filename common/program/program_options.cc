@@ -10,13 +10,15 @@ constexpr std::string_view kConsoleOption = "--console=";
 constexpr std::string_view kCharsetOption = "--charset=";
 constexpr std::string_view kDropFileOption = "--dropfile=";
 
-// The message for a --line= value that cannot be taken, else empty. The character set chosen so
-// far stays whatever the order of the options.
+// The message for a --line= value that cannot be taken, else empty. The character set and the drop
+// file chosen so far stay whatever the order of the options.
 std::string ParseLineOption(std::string_view value, ProgramOptions& options) {
   if (value.empty()) return "--line= needs a value: stdio or a device path";
-  const LineCharset charset = options.line.charset;
+  const std::optional<LineCharset> charset = options.line.charset;
+  const bool hostNamesDropFile = options.line.hostNamesDropFile;
   options.line = LineChoiceFromOption(value);
   options.line.charset = charset;
+  options.line.hostNamesDropFile = hostNamesDropFile;
   if (options.line.kind == LineChoice::Kind::kSocket && options.line.socketFd < 0)
     return "--line=socket: needs a descriptor number, not \"" + std::string(value) + "\"";
   return {};
@@ -27,13 +29,14 @@ std::string ParseHostOption(std::string_view argument, ProgramOptions& options) 
   if (argument.starts_with(kCharsetOption)) {
     std::string_view value = argument.substr(kCharsetOption.size());
     std::optional<LineCharset> charset = LineCharsetFromText(value);
-    if (!charset) return "--charset= takes utf8 or cp437, not \"" + std::string(value) + "\"";
+    if (!charset) return "--charset= takes auto, utf8 or cp437, not \"" + std::string(value) + "\"";
     options.line.charset = *charset;
     return {};
   }
   std::string_view value = argument.substr(kDropFileOption.size());
   if (value.empty()) return "--dropfile= needs a path: DOOR.SYS, DOOR32.SYS or their directory";
   options.dropFile = std::string(value);
+  options.line.hostNamesDropFile = true;
   return {};
 }
 

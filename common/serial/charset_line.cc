@@ -1,5 +1,10 @@
 #include "common/serial/charset_line.h"
 
+#include <algorithm>
+#include <chrono>
+
+#include "common/serial/carrier_lost_event.h"
+#include "common/serial/telnet_codec.h"
 #include "common/text/cp437.h"
 
 namespace minutary {
@@ -64,7 +69,47 @@ void Utf8ToCp437Terminal(std::string& utf8, std::string& cp437) {
   utf8.erase(0, at);
 }
 
+void CharsetLine::Opened(std::string&) {
+  if (choice_ != CharsetChoice::kAsk || asked_) return;
+  asked_ = true;  // once per visit: the sysop program is handed the answer
+  try {
+    utf8_ = AskTerminal();
+  } catch (const CarrierLostEvent&) {
+    utf8_ = false;  // the next look at the line reports the loss
+  }
+}
+
+bool CharsetLine::AskTerminal() {
+  using Clock = std::chrono::steady_clock;
+  const auto msLeft = [](Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::max<long long>(0, left));
+  };
+  if (negotiationSettled) {
+    // A client still in its line mode would hold the answer back until Enter, and echo it.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kNegotiationWaitMs);
+    while (!negotiationSettled() && Clock::now() < deadline) {
+      if (WaitAndPull(msLeft(deadline)) == WaitResult::kHangUp) return false;
+    }
+  }
+  // From the row's first column: one column on for UTF-8, one per byte for a code page terminal.
+  SendRaw("\r" + std::string(kQuestionGlyph) + std::string(kCursorPositionRequest));
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kQuestionWaitMs);
+  while (report_.watching() && Clock::now() < deadline) {
+    if (WaitAndPull(msLeft(deadline)) == WaitResult::kHangUp) break;
+  }
+  // Blanks over the glyph, or over the request itself on a terminal that shows it.
+  SendRaw("\r" + std::string(kQuestionGlyph.size() + kCursorPositionRequest.size(), ' ') + "\r");
+  if (report_.column()) return *report_.column() == 2;
+  return terminalType && TerminalTypeNamesUtf8(terminalType());
+}
+
 void CharsetLine::DecodeInput(std::string_view received, std::string& keys, std::string&) {
+  std::string passed;
+  if (report_.watching() && asked_) {
+    report_.Feed(received, passed);
+    received = passed;
+  }
   if (!utf8_ && partial_.empty()) {
     keys.append(received);
     return;

@@ -46,6 +46,17 @@ void FilteredLine::Pull() {
   if (!replies.empty()) SendRaw(replies);
 }
 
+WaitResult FilteredLine::WaitAndPull(int timeoutMs) {
+  const WaitResult result = inner_->WaitForInput(-1, timeoutMs);
+  if (result != WaitResult::kLineInput) return result;
+  try {
+    Pull();
+  } catch (const CarrierLostEvent&) {
+    return WaitResult::kHangUp;
+  }
+  return result;
+}
+
 void FilteredLine::FlushInput() {
   try {
     for (std::size_t n = 0; n < 16 && inner_->CharWaiting() != 0; ++n) {

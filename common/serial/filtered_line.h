@@ -33,6 +33,7 @@ class FilteredLine : public Line {
   // the wait going until its time-out.
   WaitResult WaitForInput(int extraFd, int timeoutMs) override;
   bool NamesItsOwnDevice() const override { return inner_->NamesItsOwnDevice(); }
+  bool SendsUtf8() const override { return inner_->SendsUtf8(); }
   int HangUpWatchDescriptor() const override { return inner_->HangUpWatchDescriptor(); }
   void WatchStopDescriptor(int fd) override { inner_->WatchStopDescriptor(fd); }
   void SetSendWaitLimit(std::function<double()> secondsAllowed) override {
@@ -53,6 +54,10 @@ class FilteredLine : public Line {
   virtual void Opened(std::string& /*replies*/) {}
   // Sends bytes on the line below without encoding them.
   void SendRaw(std::string_view bytes) { inner_->SendString(bytes); }
+  // One wait on the line below (up to `timeoutMs`), and what it received decoded: for a layer that
+  // waits for an answer of its own (telnet's options, a cursor report) that holds no keys. kHangUp
+  // also for a carrier lost meanwhile.
+  WaitResult WaitAndPull(int timeoutMs);
 
  private:
   // Reads what the line below has waiting, at most kMostPulled bytes, and decodes it.

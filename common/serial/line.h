@@ -61,6 +61,9 @@ class Line {
   // named on the command line): a remote visit opens it even when the drop file names no port.
   virtual bool NamesItsOwnDevice() const { return false; }
 
+  // True when the door's code page 437 goes out as UTF-8 (the caller's terminal takes UTF-8).
+  virtual bool SendsUtf8() const { return false; }
+
   // The descriptor the caller's bytes arrive on while the port is in use, for a poll() that watches
   // only for the line's hang-up while another program reads the line; -1 when there is none.
   virtual int HangUpWatchDescriptor() const { return -1; }

@@ -64,15 +64,22 @@ std::optional<LineCharset> LineCharsetFromText(std::string_view value) {
   const std::string lower = Lower(value);
   if (lower == "utf8" || lower == "utf-8") return LineCharset::kUtf8;
   if (lower == "cp437") return LineCharset::kCp437;
+  if (lower == "auto") return LineCharset::kAuto;
   return std::nullopt;
 }
 
-std::unique_ptr<Line> MakeLine(const LineChoice& choice, EnvironmentLookup environment) {
-  LineCharset charset = choice.charset;
-  if (charset == LineCharset::kAuto) {
-    std::optional<std::string> named = environment("MINUTARY_CHARSET");
-    if (named) charset = LineCharsetFromText(*named).value_or(LineCharset::kAuto);
+LineCharset ChosenCharset(const LineChoice& choice, const EnvironmentLookup& environment) {
+  if (choice.charset) return *choice.charset;
+  const std::optional<std::string> named = environment("MINUTARY_CHARSET");
+  if (named) {
+    const std::optional<LineCharset> charset = LineCharsetFromText(*named);
+    if (charset) return *charset;
   }
+  return choice.telnet || choice.hostNamesDropFile ? LineCharset::kAuto : LineCharset::kCp437;
+}
+
+std::unique_ptr<Line> MakeLine(const LineChoice& choice, EnvironmentLookup environment) {
+  const LineCharset charset = ChosenCharset(choice, environment);
   std::unique_ptr<Line> line = MakeBaseLine(choice, environment);
   TelnetLine* telnet = nullptr;
   if (choice.telnet) {
@@ -80,14 +87,12 @@ std::unique_ptr<Line> MakeLine(const LineChoice& choice, EnvironmentLookup envir
     telnet = telnetLine.get();
     line = std::move(telnetLine);
   }
-  const bool followClient = charset == LineCharset::kAuto && telnet != nullptr;
-  if (charset != LineCharset::kUtf8 && !followClient) return line;
-  auto charsetLine = std::make_unique<CharsetLine>(std::move(line), charset == LineCharset::kUtf8);
-  if (followClient) {
-    CharsetLine* translation = charsetLine.get();
-    telnet->onTerminalType = [translation](const std::string& type) {
-      if (TerminalTypeNamesUtf8(type)) translation->SetUtf8(true);
-    };
+  if (charset == LineCharset::kCp437) return line;
+  auto charsetLine = std::make_unique<CharsetLine>(
+      std::move(line), charset == LineCharset::kUtf8 ? CharsetChoice::kUtf8 : CharsetChoice::kAsk);
+  if (telnet != nullptr) {
+    charsetLine->negotiationSettled = [telnet] { return telnet->decoder().terminalTypeSettled(); };
+    charsetLine->terminalType = [telnet] { return telnet->decoder().terminalType(); };
   }
   return charsetLine;
 }

@@ -14,7 +14,7 @@ namespace minutary {
 
 // The character set of the caller's terminal.
 enum class LineCharset {
-  kAuto,   // code page 437, unless MINUTARY_CHARSET says utf8 or a telnet client reports a UTF-8 type
+  kAuto,   // asked of the terminal when the line is taken (CharsetLine)
   kCp437,  // code page 437 bytes as the screens hold them
   kUtf8,   // UTF-8 both ways
 };
@@ -30,7 +30,11 @@ struct LineChoice {
   std::string devicePath;
   int socketFd = -1;
   bool telnet = false;  // telnet is spoken on the line
-  LineCharset charset = LineCharset::kAuto;
+  // Chosen on the command line; unset: MINUTARY_CHARSET, else as ChosenCharset says.
+  std::optional<LineCharset> charset;
+  // A host that names its drop file (--dropfile): today's Linux hosts, often a pty in front of a
+  // UTF-8 client, so the terminal is asked unless told.
+  bool hostNamesDropFile = false;
 };
 
 // The choice for the value of a --line= option: "stdio" or "telnet" (any case), "socket:FD" (telnet
@@ -38,9 +42,14 @@ struct LineChoice {
 // port.
 LineChoice LineChoiceFromOption(std::string_view value);
 
-// The charset for a --charset= value or MINUTARY_CHARSET: "utf8"/"utf-8" or "cp437" (any case); none
-// for anything else.
+// The charset for a --charset= value or MINUTARY_CHARSET: "utf8"/"utf-8", "cp437" or "auto" (any
+// case); none for anything else.
 std::optional<LineCharset> LineCharsetFromText(std::string_view value);
+
+// The charset a line uses: the command line's, else MINUTARY_CHARSET's, else asked of the terminal on
+// a telnet line and for a host that names its drop file; else code page 437 (the Wildcat! pair and
+// serial devices, so that every byte such a board sends stays as it was).
+LineCharset ChosenCharset(const LineChoice& choice, const EnvironmentLookup& environment);
 
 // A line for `choice`, not yet open. `environment` maps COM ports onto devices (MINUTARY_COM<n>) and
 // may set the charset (MINUTARY_CHARSET) when the choice leaves it to the environment.

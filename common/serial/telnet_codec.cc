@@ -144,6 +144,7 @@ void TelnetDecoder::Negotiate(uint8_t verb, uint8_t option, std::string& replies
     }
     case kWont: {
       Side& side = theirs_[option];
+      if (option == kTerminalType) terminalTypeRefused_ = true;
       const bool wasOn = side.enabled;
       side = Side{};
       if (wasOn) Append(replies, {kIac, kDont, option});

@@ -50,6 +50,9 @@ class TelnetDecoder {
   const std::string& terminalType() const { return terminalType_; }
   // Counts the client's terminal type reports, so that a reader can see a new one arrive.
   int terminalTypeReports() const { return terminalTypeReports_; }
+  // True once the client has reported its terminal type or refused to: it has read the door's
+  // opening negotiation (which asks for the type last) and answered it.
+  bool terminalTypeSettled() const { return terminalTypeReports_ > 0 || terminalTypeRefused_; }
   // Every byte fed is one of the caller's bytes or part of a telnet command; these count each kind
   // (an escaped 0xFF counts one key byte and one command byte).
   std::size_t keyBytes() const { return keyBytes_; }
@@ -74,6 +77,7 @@ class TelnetDecoder {
   Side theirs_[256];  // options the client performs (DO/DONT from the door)
   std::string terminalType_;
   int terminalTypeReports_ = 0;
+  bool terminalTypeRefused_ = false;
   std::size_t keyBytes_ = 0;
   std::size_t commandBytes_ = 0;
 };

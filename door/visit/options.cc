@@ -42,7 +42,7 @@ bool DoorHasTerminal() {
 
 std::string DoorHelpText() {
   return "usage: minutary [--line=stdio|telnet|socket:FD|DEVICE] [--console=none|tty]\n"
-         "                [--charset=cp437|utf8] [--dropfile=PATH] [TAIL]\n"
+         "                [--charset=auto|cp437|utf8] [--dropfile=PATH] [TAIL]\n"
          "\n"
          "Runs one visit of the Minutary door in the door directory (the working directory,\n"
          "which holds MINUTARY.CFG).\n"
@@ -65,8 +65,11 @@ std::string DoorHelpText() {
          "  --console=tty      show the local screen on this terminal and read its keyboard\n"
          "  --console=none     no local screen; default: tty when the door has a terminal and the\n"
          "                     caller is not on standard input and output\n"
-         "  --charset=utf8     the caller's terminal takes UTF-8 (default cp437; telnet clients\n"
-         "                     reporting a UTF-8 terminal type, or MINUTARY_CHARSET=utf8, switch it)\n"
+         "  --charset=auto     ask the caller's terminal before the first screen whether it\n"
+         "                     takes UTF-8 (the default on telnet lines and with --dropfile)\n"
+         "  --charset=utf8     the caller's terminal takes UTF-8\n"
+         "  --charset=cp437    code page 437 bytes as they are (the default on the Wildcat! pair\n"
+         "                     and serial devices); MINUTARY_CHARSET chooses when no option does\n"
          "  --dropfile=PATH    a remote visit from the host's DOOR.SYS or DOOR32.SYS (or the\n"
          "                     directory holding it) instead of Wildcat's node directory\n"
          "  --help, -h         this text\n";

@@ -42,7 +42,8 @@ start_door() {
   done
   fail "no free port for socat"
 }
-call() { tmux -S "$sock" new-session -d -s caller -x 80 -y 25 "telnet 127.0.0.1 $port; sleep 30"; }
+# The caller's terminal: tmux at 80x25 in a UTF-8 locale, as today's clients are.
+call() { LC_ALL=C.UTF-8 tmux -u -S "$sock" new-session -d -s caller -x 80 -y 25 "telnet 127.0.0.1 $port; sleep 30"; }
 hang_up_door() { wait "$socat_pid" 2>/dev/null || true; socat_pid=; }
 # Waits until file $1 has a line matching $2 (up to 15 seconds): the door may end after socat.
 wait_file() {
@@ -73,6 +74,11 @@ fresh_door() {
 fresh_door
 start_door "EXEC:$bin/minutary --line=telnet --console=none REMOTE,pty,raw,echo=0,setsid,ctty"
 call
+# The door asks the terminal before its first screen: tmux counts a UTF-8 box character as one
+# column, so the title's frame is UTF-8 from the first byte (code page 437 would show as U+FFFD).
+wait_for "[Any Key]" || fail "no title"
+screen | grep -qF "═" || fail "the title's frame is not UTF-8 on the caller's screen"
+screen | grep -qF "�" && fail "bytes that are not UTF-8 reached the caller's screen"
 reach_main_menu
 keys Q
 wait_for "Connection closed" || fail "Q did not leave the door"

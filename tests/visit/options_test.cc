@@ -61,7 +61,7 @@ TEST(DoorOptions, HelpAndMistakes) {
       {{"--console=vga", "LOCAL"}, "--console= takes none or tty, not \"vga\""},
       {{"--line="}, "--line= needs a value: stdio or a device path"},
       {{"--line=socket:three"}, "--line=socket: needs a descriptor number, not \"socket:three\""},
-      {{"--charset=latin1"}, "--charset= takes utf8 or cp437, not \"latin1\""},
+      {{"--charset=latin1"}, "--charset= takes auto, utf8 or cp437, not \"latin1\""},
       {{"--dropfile="}, "--dropfile= needs a path: DOOR.SYS, DOOR32.SYS or their directory"},
   };
   for (const Case& c : cases) {
