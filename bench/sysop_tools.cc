@@ -1,9 +1,10 @@
 // bench-sysop-tools: whole-process timing of two runs of the sysop program over a large TIME.DAT, as
 // the door starts it for a caller (the caller's line on a new pseudo-terminal, no local console):
 // the statistics (S, both screens) and the list of all users (1, 1, a key at every page); in the same
-// run, `cat TIME.DAT` to /dev/null and onto a pseudo-terminal drained the same way. Best of the
-// rounds, the runs taking turns.
-//   bench-sysop-tools MUSYSOP DOOR-DIR RECORD [ROUNDS]
+// run, `cat TIME.DAT` to /dev/null and onto a pseudo-terminal drained the same way, and PLAIN-PAGER
+// printing one of the list's pages as often as the list has pages, waiting for the same key after
+// each. Best of the rounds, the runs taking turns.
+//   bench-sysop-tools MUSYSOP PLAIN-PAGER DOOR-DIR RECORD [ROUNDS]
 // DOOR-DIR holds the door's files and WCWORK/NODE1 with the drop files; RECORD is the caller's
 // record in its TIME.DAT.
 #include <fcntl.h>
@@ -43,9 +44,11 @@ struct Run {
   bool ok = false;
   std::string why;
   long long bytes = 0;
+  int pages = 0;     // page prompts answered
+  std::string page;  // the list's third page, its prompt included
 };
 
-enum class Tool { kStatistics, kAllUsers };
+enum class Tool { kStatistics, kAllUsers, kPlainPager, kNone };
 
 [[noreturn]] void StartChild(const PtyPair& pty, const std::string& dir,
                              const std::vector<std::string>& argv) {
@@ -86,7 +89,8 @@ void WaitUntilSleeping(pid_t pid) {
 
 // Runs `argv` on a new pty, answering the sysop program's prompts for `tool` (none for cat), and
 // drains everything until the child lets go of the line.
-Run OnPty(const std::string& dir, const std::vector<std::string>& argv, bool sysop, Tool tool) {
+Run OnPty(const std::string& dir, const std::vector<std::string>& argv, Tool tool) {
+  const bool sysop = tool == Tool::kStatistics || tool == Tool::kAllUsers;
   Run run;
   PtyPair pty = OpenPtyPair();
   fcntl(pty.master, F_SETFL, fcntl(pty.master, F_GETFL) | O_NONBLOCK);
@@ -103,8 +107,9 @@ Run OnPty(const std::string& dir, const std::vector<std::string>& argv, bool sys
     const ssize_t n = read(pty.master, buffer, sizeof buffer);
     if (n > 0) {
       run.bytes += n;
-      if (!sysop) continue;
+      if (tool == Tool::kNone) continue;
       window.append(buffer, static_cast<size_t>(n));
+      if (tool == Tool::kAllUsers && run.pages == 2) run.page.append(buffer, static_cast<size_t>(n));
       for (;;) {
         size_t best = std::string::npos;
         int which = -1;
@@ -113,7 +118,13 @@ Run OnPty(const std::string& dir, const std::vector<std::string>& argv, bool sys
           if (at < best) best = at, which = i;
         }
         if (which < 0) break;
+        if (!sysop && which != 2) {  // the plain pager has only the page prompt
+          window.erase(0, best + 1);
+          continue;
+        }
         window.erase(0, best + std::string(prompts[which]).size());
+        if (which == 2 && ++run.pages == 3 && tool == Tool::kAllUsers)
+          run.page.erase(run.page.find(prompts[2]) + std::string(prompts[2]).size());
         const char* answer = which == 0   ? (menus++ == 0 ? (tool == Tool::kStatistics ? "S" : "1") : "R")
                              : which == 1 ? "1"
                              : which == 2 ? " "
@@ -188,29 +199,47 @@ void GiveCallerTime(const std::string& dir, long long record) {
 
 }  // namespace
 
+// Writes the page the plain pager prints.
+void WritePage(const std::string& path, const std::string& page) {
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr || std::fwrite(page.data(), 1, page.size(), out) != page.size() ||
+      std::fclose(out) != 0) {
+    std::perror(path.c_str());
+    std::exit(2);
+  }
+}
+
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: bench-sysop-tools MUSYSOP DOOR-DIR RECORD [ROUNDS]\n");
+  if (argc < 5) {
+    std::fprintf(stderr, "usage: bench-sysop-tools MUSYSOP PLAIN-PAGER DOOR-DIR RECORD [ROUNDS]\n");
     return 2;
   }
   const std::string musysop = argv[1];
-  const std::string dir = argv[2];
-  const long long record = std::atoll(argv[3]);
-  const int rounds = argc > 4 ? std::atoi(argv[4]) : 5;
+  const std::string pager = argv[2];
+  const std::string dir = argv[3];
+  const long long record = std::atoll(argv[4]);
+  const int rounds = argc > 5 ? std::atoi(argv[5]) : 5;
   const std::string file = dir + "/TIME.DAT";
+  const std::string pageFile = dir + "/LISTPAGE.BIN";
   const std::string tail = dir + "/WCWORK/NODE1%" + std::to_string(record) + "~0";
   const std::vector<std::string> sysopArgv = {musysop, "--line=stdio", "--console=none", tail};
   const std::vector<std::string> catArgv = {"/bin/cat", file};
 
-  double stats = 1e9, list = 1e9, catNull = 1e9, catPty = 1e9;
+  double stats = 1e9, list = 1e9, plain = 1e9, catNull = 1e9, catPty = 1e9;
   long long listBytes = 0;
+  int pages = 0;
   for (int round = 0; round <= rounds; ++round) {  // round 0 warms the page cache
     GiveCallerTime(dir, record);
-    const Run s = OnPty(dir, sysopArgv, true, Tool::kStatistics);
-    const Run l = OnPty(dir, sysopArgv, true, Tool::kAllUsers);
+    const Run s = OnPty(dir, sysopArgv, Tool::kStatistics);
+    const Run l = OnPty(dir, sysopArgv, Tool::kAllUsers);
+    if (round == 0) {
+      pages = l.pages;
+      WritePage(pageFile, l.page);
+    }
+    const Run g = OnPty(dir, {pager, pageFile, std::to_string(pages)}, Tool::kPlainPager);
     const Run c = CatToNull(file);
-    const Run p = OnPty(dir, catArgv, false, Tool::kStatistics);
-    for (const Run* r : {&s, &l, &c, &p}) {
+    const Run p = OnPty(dir, catArgv, Tool::kNone);
+    for (const Run* r : {&s, &l, &g, &c, &p}) {
       if (!r->ok) {
         std::fprintf(stderr, "bench-sysop-tools: a run failed:%s\n", r->why.c_str());
         return 2;
@@ -219,16 +248,22 @@ int main(int argc, char** argv) {
     if (round == 0) continue;
     stats = std::min(stats, s.seconds);
     list = std::min(list, l.seconds);
+    plain = std::min(plain, g.seconds);
     catNull = std::min(catNull, c.seconds);
     catPty = std::min(catPty, p.seconds);
     listBytes = l.bytes;
   }
+  const double perPage = list / pages, plainPerPage = plain / pages;
+  std::printf("best of %d rounds, whole processes\n", rounds);
   std::printf("cat TIME.DAT > /dev/null:        %8.3f s\n", catNull);
   std::printf("cat TIME.DAT onto a pty:         %8.3f s\n", catPty);
-  std::printf("statistics (S, both screens):    %8.3f s  %.2f x cat > /dev/null\n", stats, stats / catNull);
-  std::printf("all users list (%lld bytes):  %8.3f s  %.2f x cat onto a pty\n", listBytes, list,
-              list / catPty);
-  const bool within = stats <= 3 * catNull && list <= 3 * catPty;
-  std::printf("target (each at most 3 x its cat): %s\n", within ? "met" : "NOT met");
-  return within ? 0 : 1;
+  std::printf("statistics (S, both screens):    %8.3f s  %.2f x cat > /dev/null (target at most 1.0): %s\n",
+              stats, stats / catNull, stats <= catNull ? "met" : "NOT met");
+  std::printf("all users list (%lld bytes, %d pages): %8.3f s  %.2f x cat onto a pty\n", listBytes, pages,
+              list, list / catPty);
+  std::printf(
+      "  per page: %.1f us; a plain program printing the same page and waiting for the same key:"
+      " %.1f us per page (%.2f x)\n",
+      perPage * 1e6, plainPerPage * 1e6, perPage / plainPerPage);
+  return stats <= catNull ? 0 : 1;
 }

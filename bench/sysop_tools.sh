@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The sysop tools benchmark: the statistics and the all-users list of the sysop program over a
-# TIME.DAT of 1,000,000 users, against cat of the same file, all whole processes in one run.
+# TIME.DAT of 1,000,000 users, against cat of the same file and, for the list's pages, a plain
+# program that pages the same way; all whole processes in one run. Use a Release build.
 #   bench/sysop_tools.sh [BUILD-DIR] [USERS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,4 +15,5 @@ cp -r "$build/sample-door" "$work/door"
 caller=$(head -n 1 "$work/door/WCWORK/NODE1/USERINFO.DAT" | tr -d '\r')
 "$bin/make-users" "$work/door" "$users" "$caller"
 
-"$bin/bench-sysop-tools" "$(realpath "$bin/musysop")" "$work/door" "$users" "${3:-5}"
+"$bin/bench-sysop-tools" "$(realpath "$bin/musysop")" "$(realpath "$bin/bench-plain-pager")" "$work/door" "$users" \
+  "${3:-5}"

@@ -20,127 +20,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "bench/pty_bench.h"
+#include "bench/door_runs.h"
 
 namespace {
 
-using minutary::bench::OpenPtyPair;
-using minutary::bench::PtyPair;
-
-constexpr int kVisitPatienceMs = 30000;
-constexpr const char* kKeyPrompt = " to continue...";
-constexpr const char* kMenuPrompt = "<COMMANDS:";
-
-struct ProcessRun {
-  double seconds = 0;
-  long maxRssKb = 0;
-  bool ok = false;
-  std::string why;
-};
-
-double Now() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
-// Reaps `pid` and fills the run's time (from `start`) and peak memory.
-void Reap(pid_t pid, double start, ProcessRun& run) {
-  int status = 0;
-  rusage usage{};
-  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-  }
-  run.seconds = Now() - start;
-  run.maxRssKb = usage.ru_maxrss;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    run.ok = false;
-    run.why = "wait status " + std::to_string(status) + (run.why.empty() ? "" : "; " + run.why);
-  }
-}
-
-[[noreturn]] void StartDoor(const std::string& door, const std::string& dir, const PtyPair& pty) {
-  setsid();
-  const int slave = open(pty.slavePath.c_str(), O_RDWR);  // becomes the controlling terminal
-  if (slave < 0) _exit(120);
-  ioctl(slave, TIOCSCTTY, 0);
-  dup2(slave, 0);
-  dup2(slave, 1);
-  const int null = open("/dev/null", O_WRONLY);
-  if (null >= 0) dup2(null, 2);
-  if (chdir(dir.c_str()) != 0) _exit(121);
-  setenv("WCNODEID", "1", 1);
-  execl(door.c_str(), "minutary", "--line=stdio", "--console=none", "REMOTE", static_cast<char*>(nullptr));
-  _exit(122);
-}
-
-// One visit: answers every key prompt with a blank until the main menu's prompt, then presses Q, and
-// reads whatever the door sends until it has closed the line.
-ProcessRun Visit(const std::string& door, const std::string& dir) {
-  ProcessRun run;
-  PtyPair pty = OpenPtyPair();
-  fcntl(pty.master, F_SETFL, fcntl(pty.master, F_GETFL) | O_NONBLOCK);
-  const double start = Now();
-  const pid_t pid = fork();
-  if (pid < 0) {
-    std::perror("fork");
-    std::exit(2);
-  }
-  if (pid == 0) StartDoor(door, dir, pty);
-  std::string received;
-  size_t cursor = 0;
-  bool quit = false;
-  run.ok = true;
-  for (;;) {
-    char buffer[4096];
-    const ssize_t n = read(pty.master, buffer, sizeof buffer);
-    if (n > 0) {
-      received.append(buffer, static_cast<size_t>(n));
-      if (quit) continue;
-      const size_t menu = received.find(kMenuPrompt, cursor);
-      const size_t key = received.find(kKeyPrompt, cursor);
-      if (menu != std::string::npos) {
-        cursor = menu;
-        quit = write(pty.master, "Q", 1) == 1;
-      } else if (key != std::string::npos) {
-        cursor = key + std::string(kKeyPrompt).size();
-        if (write(pty.master, " ", 1) != 1) break;
-      }
-      continue;
-    }
-    if (n == 0 || (n < 0 && errno == EIO)) break;  // the door has let go of the line
-    if (n < 0 && errno != EAGAIN && errno != EINTR) break;
-    const int left = static_cast<int>((start + kVisitPatienceMs / 1000.0 - Now()) * 1000);
-    pollfd p{pty.master, POLLIN, 0};
-    if (left <= 0 || poll(&p, 1, left) == 0) {
-      run.ok = false;
-      run.why = "no end within 30 s";
-      kill(pid, SIGKILL);
-      break;
-    }
-  }
-  if (!quit && run.ok) {
-    run.ok = false;
-    run.why = "the main menu never came; the door sent: " + received;
-  }
-  Reap(pid, start, run);
-  close(pty.master);
-  return run;
-}
-
-ProcessRun Cat(const std::string& file) {
-  ProcessRun run;
-  run.ok = true;
-  const double start = Now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    if (null < 0 || dup2(null, 1) < 0) _exit(120);
-    execl("/bin/cat", "cat", file.c_str(), static_cast<char*>(nullptr));
-    _exit(122);
-  }
-  Reap(pid, start, run);
-  return run;
-}
+using minutary::bench::Cat;
+using minutary::bench::ProcessRun;
+using minutary::bench::Visit;
 
 struct Best {
   double seconds = 1e9;
