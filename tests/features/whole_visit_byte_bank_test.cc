@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/data/user_database.h"
 #include "common/host/host_home.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/visit_script.h"
@@ -146,6 +147,45 @@ TEST(WholeVisitByteBank, WithdrawalIsLimitedByTheDailyMaximum) {
   EXPECT_NE(Log(bank.door).find("      * MARY PORTER withdrew 2 bytes & 50 kilobytes.\r\n"),
             std::string::npos)
       << Log(bank.door);
+}
+
+// The amounts are judged again on the record as stored when they are moved: a withdrawal made on
+// another node while the caller answered uses up the day, so the caller's is refused with the
+// stored limit, nothing is written, and the screen shown again has the stored figures.
+TEST(WholeVisitByteBank, AWithdrawalIsJudgedOnTheRecordAsStored) {
+  BankDoor bank;
+  AddCaller(bank.door, [](UserRecord& r) {
+    r.bankedDownloads = 8;
+    r.downloadsWithdrawnToday = 3;
+  });
+  CallerScript caller(bank.door, RunAt("14:03:22"));
+  ASSERT_TRUE(EnterBank(caller)
+                  .Press("W")
+                  .Expect("Would you like to withdraw downloads? (Y/n)")
+                  .Press("Y")
+                  .Expect(R + "Max. Withdrawal:" + Y + " 2" + R + ">>" + Y)
+                  .TypeLine("2")
+                  .Expect("Would you like to withdraw kilobytes? (Y/n)"));
+  UserDatabase::Open(bank.door.doorDir()).UpdateUserRecord(1, [](UserRecord& r) {
+    r.bankedDownloads = 6;  // the same caller's withdrawal on another node
+    r.downloadsWithdrawnToday = 5;
+  });
+  ASSERT_TRUE(caller.Press("N")
+                  .Expect(R + "Your withdrawal is" + Y + " 0" + R + " downloads.\r\n")
+                  .Expect(PressAnyKeyBytes())
+                  .Press(" ")
+                  .Expect("You have" + Y + " 6" + R + " download(s) in the bank.")
+                  .Expect("Would you like to withdraw downloads? (Y/n)")
+                  .Press("N")
+                  .Expect("Would you like to withdraw kilobytes? (Y/n)")
+                  .Press("N")
+                  .Expect("<COMMANDS:")
+                  .Press("Q")
+                  .EndsCleanly());
+  EXPECT_EQ(HostRecordOfMary(bank.door), (HostUser{42, "MARY PORTER", 4, 300}));
+  const UserRecord record = ReadCaller(bank.door);
+  EXPECT_EQ(record.bankedDownloads, 6);
+  EXPECT_EQ(record.downloadsWithdrawnToday, 5);
 }
 
 // N or Enter to both questions: nothing is written anywhere, and the menu comes back at once.

@@ -57,33 +57,40 @@ void LoadHostValues(Visit& visit) {
   visit.byteBank.host = HostFilesOf(visit).LoadHostValues(HostCallerOf(visit));
 }
 
-bool MoveBytes(Visit& visit, ByteBankMove move) {
+MoveOutcome MoveBytes(Visit& visit, ByteBankMove move, const std::function<bool(const UserRecord&)>& fits) {
+  // The caller's record, then the byte bank's totals: both held before the first write, and the
+  // amounts judged on the record as stored now.
+  HeldUserRecord held = LockCallerRecord(visit);
+  HeldMasterItems totals = visit.masterFile->LockMasterItems(kMasterBankedDownloads, 2);
+  UserRecord& record = RefreshCallerRecord(visit, held);
+  if (!fits(record)) return MoveOutcome::kRefused;
+
   HostValues& host = visit.byteBank.host;
   const HostCounters now{host.today.files + move.downloads, host.today.kilobytes + move.kilobytes};
   const HostWriteResult written = HostFilesOf(visit).WriteHostCounters(HostCallerOf(visit), host, now);
   if (written.status == HostWriteStatus::kNameMismatch) {
+    held.Release();
+    totals.Release();
     ShowMismatch(visit);
-    return false;
+    return MoveOutcome::kMismatch;
   }
   host.today = written.written;
 
   // A deposit takes from today's allowance what goes into the bank; the taken-out counters count
   // withdrawals up and deposits down.
-  UserRecord& record = visit.userRecord;
   record.bankedDownloads = Moved(record.bankedDownloads, move.downloads);
   record.bankedKilobytes = Moved(record.bankedKilobytes, move.kilobytes);
   record.downloadsWithdrawnToday =
       Moved(record.downloadsWithdrawnToday, static_cast<int16_t>(-move.downloads));
   record.kilobytesWithdrawnToday =
       Moved(record.kilobytesWithdrawnToday, static_cast<int16_t>(-move.kilobytes));
-  SaveCallerRecord(visit);
+  WriteCallerRecord(visit, held);
 
   if (move.downloads > 0 || move.kilobytes > 0) {
-    HeldMasterItems totals = visit.masterFile->LockMasterItems(kMasterBankedDownloads, 2);
     totals.AddToMasterItem(kMasterBankedDownloads, move.downloads, visit.masterItems);
     totals.AddToMasterItem(kMasterBankedKilobytes, move.kilobytes, visit.masterItems);
   }
-  return true;
+  return MoveOutcome::kMoved;
 }
 
 }  // namespace minutary

@@ -2,6 +2,7 @@
 // The byte bank's side of the host: who the caller is to the host, the visit's host files, and the
 // one step that moves a transaction's amounts into the host's record and the door's.
 #include <cstdint>
+#include <functional>
 
 #include "common/host/host_files.h"
 #include "door/core/visit.h"
@@ -27,11 +28,14 @@ struct ByteBankMove {
   int16_t kilobytes = 0;
 };
 
-// Moves the amounts: the host's counters of the day first (a deposit counts as downloaded), and
-// only when the host record carries the caller's name, the caller's balances and taken-out counters
-// (saved with the caller's record) and, for a deposit, master items 18 and 19. On a name mismatch
-// the local screen shows "Data Mismatch ERROR!!! userfile not updated" with a bell, the caller is
-// told that nothing was changed, and false is returned. Throws HostFilesUnavailable.
-bool MoveBytes(Visit& visit, ByteBankMove move);
+enum class MoveOutcome { kMoved, kRefused, kMismatch };
+
+// Moves the amounts under the caller's record's lock and then that of master items 18 and 19: when
+// `fits` accepts the caller's record as stored now (the visit's copy takes it either way), the
+// host's counters of the day first (a deposit counts as downloaded), and only when the host record
+// carries the caller's name, the caller's balances and taken-out counters and, for a deposit, master
+// items 18 and 19. On a name mismatch the local screen shows "Data Mismatch ERROR!!! userfile not
+// updated" with a bell and the caller is told that nothing was changed. Throws HostFilesUnavailable.
+MoveOutcome MoveBytes(Visit& visit, ByteBankMove move, const std::function<bool(const UserRecord&)>& fits);
 
 }  // namespace minutary
