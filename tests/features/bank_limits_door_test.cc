@@ -10,6 +10,7 @@
 #include "common/data/master_file.h"
 #include "common/data/master_item.h"
 #include "common/data/user_database.h"
+#include "tests/features/bank_visit.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/small_tmpfs.h"
@@ -18,18 +19,6 @@
 
 namespace minutary {
 namespace {
-
-void SetBankTotal(const DoorFixture& door, const char* total) {
-  MasterFile master = MasterFile::Open(door.doorDir());
-  master.SetUpMasterFile("50");
-  master.LockMasterItems(kMasterBankTotal).WriteMasterItem(kMasterBankTotal, total);
-}
-
-DoorRun OnNode(int node) {
-  DoorRun run = RunAt("14:03:22");
-  run.environment.emplace_back("WCNODEID", std::to_string(node));
-  return run;
-}
 
 // The same caller inside on two nodes with 50 in the bank: once one node has withdrawn the 50, the
 // other's withdrawal of 50 is refused on the stored balance, and its screen then shows 0.
@@ -84,23 +73,7 @@ TEST(WholeVisitBankLimits, ATransferThatFillsTheBankRefusesTheNextDeposit) {
   ASSERT_TRUE(b.ReachMainMenu().Press("D").Expect("   Bank Balance: 100\r\n").Expect("Deposit > "));
 
   CallerScript a(door, OnNode(1));
-  ASSERT_TRUE(a.ReachMainMenu()
-                  .Press("3")
-                  .Expect("<COMMANDS:")
-                  .Press("1")
-                  .Expect("Users Name: ")
-                  .TypeLine("BOB")
-                  .Expect("[Y/N]")
-                  .Press("Y")
-                  .Expect("<COMMANDS: 1 2 3")
-                  .Press("3")
-                  .Expect("Enter Time> ")
-                  .TypeLine("20")
-                  .Expect("Time transfered!")
-                  .Press(" ")
-                  .Expect("<COMMANDS:")
-                  .Press("Q")
-                  .EndsCleanly());
+  ASSERT_TRUE(GiveTime(a.ReachMainMenu(), "BOB", "20").Press("Q").EndsCleanly());
 
   ASSERT_TRUE(b.TypeLine("5")
                   .Expect("That deposit will cause you to exceed the maximum deposit set by the Sysop.")

@@ -6,18 +6,13 @@
 #include "common/data/master_file.h"
 #include "common/data/master_item.h"
 #include "common/data/user_database.h"
+#include "tests/features/bank_visit.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/visit_script.h"
 #include "tests/support/whole_visit.h"
 
 namespace minutary {
 namespace {
-
-void SetBankTotal(const DoorFixture& door, const char* total) {
-  MasterFile master = MasterFile::Open(door.doorDir());
-  master.SetUpMasterFile("50");
-  master.LockMasterItems(kMasterBankTotal).WriteMasterItem(kMasterBankTotal, total);
-}
 
 const std::string kRed(kAnsiRed);
 
@@ -215,26 +210,8 @@ TEST(WholeVisitTransfer, MinutesGivenToACallerInsideTheDoorOnAnotherNodeAreKept)
   CallerScript b(door, RunAt("14:03:22"));
   ASSERT_TRUE(b.ReachMainMenu());
 
-  DoorRun nodeOne = RunAt("14:03:22");
-  nodeOne.environment.emplace_back("WCNODEID", "1");
-  CallerScript a(door, nodeOne);
-  ASSERT_TRUE(a.ReachMainMenu()
-                  .Press("3")
-                  .Expect("<COMMANDS:")
-                  .Press("1")
-                  .Expect("Users Name: ")
-                  .TypeLine("BOB")
-                  .Expect("[Y/N]")
-                  .Press("Y")
-                  .Expect("<COMMANDS: 1 2 3")
-                  .Press("3")
-                  .Expect("Enter Time> ")
-                  .TypeLine("20")
-                  .Expect("Time transfered!")
-                  .Press(" ")
-                  .Expect("<COMMANDS:")
-                  .Press("Q")
-                  .EndsCleanly());
+  CallerScript a(door, OnNode(1));
+  ASSERT_TRUE(GiveTime(a.ReachMainMenu(), "BOB", "20").Press("Q").EndsCleanly());
   EXPECT_EQ(ReadCaller(door, bob).bankBalance, 20);
 
   ASSERT_TRUE(b.Press("D")
