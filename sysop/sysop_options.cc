@@ -34,6 +34,10 @@ std::string SysopHelpText() {
          "  --console=tty      show the local screen on this terminal and read its keyboard\n"
          "  --console=none     no local screen; default: tty when there is a terminal and the\n"
          "                     caller is not on standard input and output\n"
+         "  --charset=utf8|cp437|auto\n"
+         "                     the caller's character set, as the door chose it (default cp437)\n"
+         "  --dropfile=PATH    the caller's DOOR.SYS or DOOR32.SYS (or their directory), as the\n"
+         "                     door was given it, instead of the node directory's Wildcat! pair\n"
          "  --help             this text\n";
 }
 

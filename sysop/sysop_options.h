@@ -11,8 +11,9 @@ namespace minutary {
 
 using SysopOptions = ProgramOptions;
 using SysopOptionsResult = ProgramOptionsResult;
-// "-h" is a tail here, as any argument that is no option.
-inline constexpr ProgramOptionSet kSysopOptionSet{};
+// "-h" is a tail here, as any argument that is no option. --charset and --dropfile are the door's,
+// handed on so that the caller of any host is served in the set the door chose.
+inline constexpr ProgramOptionSet kSysopOptionSet{.hostOptions = true};
 
 // ParseProgramOptions with the sysop program's options.
 SysopOptionsResult ParseSysopOptions(const std::vector<std::string>& arguments);

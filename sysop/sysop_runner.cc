@@ -97,6 +97,7 @@ int RunSysopProgram(const SysopOptions& options) {
   return RunProgram("musysop", backend, options.line, kSysopExitFailed, [&](ProgramPieces& pieces) {
     SysopSession session(pieces.line, pieces.console, pieces.clock, pieces.workingDirectory,
                          options.commandTail);
+    session.dropFile = options.dropFile;
     return ProgramEnding{RunSysopSession(session), {}};
   });
 }

@@ -39,7 +39,10 @@ struct SysopSession : Terminal {
 
   std::string doorDirectory;
   std::string commandTail;
-  std::string runModeText;         // "LOCAL", or the node directory the door named
+  std::string runModeText;  // "LOCAL", or the node directory the door named
+  // The door's --dropfile (a DOOR.SYS or DOOR32.SYS, or their directory); empty: the Wildcat! pair
+  // in the node directory.
+  std::string dropFile;
   int64_t callerRecordNumber = 0;  // the caller's record in TIME.DAT (not used in a local run)
   int interruptLine = 0;           // passed to the line
   // When the caller's time runs out, in seconds after midnight of `startDay` (so past 86400 when
@@ -66,6 +69,8 @@ struct SysopSession : Terminal {
 
   bool IsLocalRun() const { return runModeText == kSysopLocalRun; }
   const std::string& ColourCode(SysopColour colour) const { return colourCodes[static_cast<size_t>(colour)]; }
+  // The caller's terminal takes ANSI codes (the colour codes are set).
+  bool AnsiCaller() const { return !colourCodes[0].empty(); }
   std::string Title() const { return programName + " " + programVersion; }
 };
 

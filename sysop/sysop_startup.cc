@@ -14,6 +14,7 @@
 #include "common/text/text_fields.h"
 #include "door/config/config_lines.h"
 #include "door/config/door_config.h"
+#include "door/config/host_drop_file.h"
 #include "sysop/terminal/sysop_time.h"
 
 namespace minutary {
@@ -38,6 +39,24 @@ void ReadSysopDropFile(SysopSession& s, std::string_view name, int first) {
   }
 }
 
+// The drop file the door was named (--dropfile), read as the door reads it.
+void ReadHostDropFile(SysopSession& s) {
+  s.currentFileName = DropFileSearchName(s.dropFile);
+  const LocatedDropFile found = LocateDropFile(s.dropFile);
+  if (found.kind == DropFileKind::kWildcat) {
+    const std::string home = s.runModeText;
+    s.runModeText = found.directory;
+    ReadSysopDropFile(s, "USERINFO.DAT", 1);
+    ReadSysopDropFile(s, "DOOR.SYS", DropLines::kDoorSysOffset + 1);
+    s.runModeText = home;
+    return;
+  }
+  s.currentFileName = found.path;
+  const std::vector<std::string> lines = found.lines ? *found.lines : ReadTextLines(found.path, found.path);
+  if (lines.empty()) throw Failure(kErrorInputPastEnd, found.path, "the drop file is empty");
+  s.drop = found.kind == DropFileKind::kDoorSys ? DropLinesFromDoorSys(lines) : DropLinesFromDoor32Sys(lines);
+}
+
 void OpenSharedFiles(SysopSession& s) {
   s.currentFileName = "MUMASTER.DAT";
   s.masterFile.emplace(MasterFile::Open(s.doorDirectory));
@@ -54,7 +73,9 @@ void OpenCallerLine(SysopSession& s) {
     return;
   }
   const std::string& comField = s.drop.DoorSysLine(door_sys_line::kComPort);
-  const int port = comField.size() >= 4 ? static_cast<int>(ParseNumber(comField.substr(3, 1))) : 0;
+  int port = comField.size() >= 4 ? static_cast<int>(ParseNumber(comField.substr(3, 1))) : 0;
+  // A line the door named for it is the caller's whatever DOOR.SYS line 1 says (as in the door).
+  if (port == 0 && s.line.NamesItsOwnDevice()) port = 1;
   if (port != 0) s.currentFileName = "COM" + std::to_string(port);
   s.line.OpenPort(port, s.interruptLine, 0, 0, 0,
                   SysopFlowControl(s.config.Number(config_line::kFlowControl)));
@@ -121,8 +142,12 @@ void SysopStartUp(SysopSession& s) {
     s.callerName = kSysopLocalCallerName;
     s.endMoment = SessionSecondsNow(s) + kLocalRunSeconds;
   } else {
-    ReadSysopDropFile(s, "USERINFO.DAT", 1);
-    ReadSysopDropFile(s, "DOOR.SYS", DropLines::kDoorSysOffset + 1);
+    if (s.dropFile.empty()) {
+      ReadSysopDropFile(s, "USERINFO.DAT", 1);
+      ReadSysopDropFile(s, "DOOR.SYS", DropLines::kDoorSysOffset + 1);
+    } else {
+      ReadHostDropFile(s);
+    }
     s.callerName = s.drop.Line(drop_line::kCallerName);
   }
   if (s.drop.Line(drop_line::kLocalCaller) == "LOCAL") s.localModeFlag = true;

@@ -20,7 +20,8 @@ std::string ParseLineOption(std::string_view value, ProgramOptions& options) {
   options.line.charset = charset;
   options.line.hostNamesDropFile = hostNamesDropFile;
   if (options.line.kind == LineChoice::Kind::kSocket && options.line.socketFd < 0)
-    return "--line=socket: needs a descriptor number, not \"" + std::string(value) + "\"";
+    return "--line=" + std::string(value.substr(0, value.find(':') + 1)) +
+           " needs a descriptor number, not \"" + std::string(value) + "\"";
   return {};
 }
 

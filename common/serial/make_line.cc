@@ -14,6 +14,7 @@ namespace minutary {
 namespace {
 
 constexpr std::string_view kSocketPrefix = "socket:";
+constexpr std::string_view kDescriptorPrefix = "fd:";  // an inherited descriptor without telnet
 
 std::string Lower(std::string_view value) {
   std::string lower(value);
@@ -53,6 +54,9 @@ LineChoice LineChoiceFromOption(std::string_view value) {
     choice.kind = LineChoice::Kind::kSocket;
     choice.socketFd = DescriptorFrom(value.substr(kSocketPrefix.size()));
     choice.telnet = true;
+  } else if (lower.starts_with(kDescriptorPrefix)) {
+    choice.kind = LineChoice::Kind::kSocket;
+    choice.socketFd = DescriptorFrom(value.substr(kDescriptorPrefix.size()));
   } else {
     choice.kind = LineChoice::Kind::kDevice;
     choice.devicePath = std::string(value);

@@ -38,8 +38,8 @@ struct LineChoice {
 };
 
 // The choice for the value of a --line= option: "stdio" or "telnet" (any case), "socket:FD" (telnet
-// on descriptor FD; socketFd stays -1 when FD is not a number), a device path, or, when empty, the COM
-// port.
+// on descriptor FD; socketFd stays -1 when FD is not a number), "fd:FD" (descriptor FD as it is, as
+// a DOOR32.SYS serial handle is), a device path, or, when empty, the COM port.
 LineChoice LineChoiceFromOption(std::string_view value);
 
 // The charset for a --charset= value or MINUTARY_CHARSET: "utf8"/"utf-8", "cp437" or "auto" (any

@@ -18,21 +18,22 @@ ConsoleBackend ChooseConsole(const DoorOptions& options, bool hasTerminal) {
   return ChooseProgramConsole(options, hasTerminal);
 }
 
-std::vector<std::string> SysopProgramOptions(const DoorOptions& options, ConsoleBackend console) {
+std::vector<std::string> SysopProgramOptions(const DoorOptions& options, const LineChoice& line,
+                                             ConsoleBackend console) {
   std::vector<std::string> passed;
-  switch (options.line.kind) {
+  switch (line.kind) {
     case LineChoice::Kind::kStdio:
-      passed.push_back(std::string(kLineOption) + (options.line.telnet ? "telnet" : "stdio"));
+      passed.push_back(std::string(kLineOption) + (line.telnet ? "telnet" : "stdio"));
       break;
     case LineChoice::Kind::kSocket:
-      passed.push_back(std::string(kLineOption) + "socket:" + std::to_string(options.line.socketFd));
+      passed.push_back(std::string(kLineOption) + (line.telnet ? "socket:" : "fd:") +
+                       std::to_string(line.socketFd));
       break;
-    case LineChoice::Kind::kDevice:
-      passed.push_back(std::string(kLineOption) + options.line.devicePath);
-      break;
+    case LineChoice::Kind::kDevice: passed.push_back(std::string(kLineOption) + line.devicePath); break;
     case LineChoice::Kind::kComPort: break;
   }
   passed.push_back(std::string(kConsoleOption) + (console == ConsoleBackend::kTty ? "tty" : "none"));
+  if (!options.dropFile.empty()) passed.push_back("--dropfile=" + options.dropFile);
   return passed;
 }
 

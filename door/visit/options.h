@@ -22,9 +22,12 @@ DoorOptionsResult ParseDoorOptions(const std::vector<std::string>& arguments);
 ConsoleBackend ChooseConsole(const DoorOptions& options, bool hasTerminal);
 
 // The options the door passes on to the sysop program, so that it talks to the caller on the same
-// line and shows on the same local console: the --line the door was given (none for the COM port)
-// and the console the door runs with.
-std::vector<std::string> SysopProgramOptions(const DoorOptions& options, ConsoleBackend console);
+// line and shows on the same local console: the line the door uses (`line`, the choice after the
+// drop file's; none for the COM port, which the sysop program finds in DOOR.SYS as the door did),
+// the console the door runs with, and the host's drop file. The character set follows when the
+// door has chosen it (StartSysopProgram).
+std::vector<std::string> SysopProgramOptions(const DoorOptions& options, const LineChoice& line,
+                                             ConsoleBackend console);
 
 // True when the door has a terminal of its own: /dev/tty can be opened, or standard input is one.
 bool DoorHasTerminal();

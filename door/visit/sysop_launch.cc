@@ -62,6 +62,8 @@ void ReportTrouble(Visit& visit, const char* message, const std::function<void()
 // option, so that a node directory is never read as one).
 std::vector<std::string> SysopArguments(const Visit& visit) {
   std::vector<std::string> arguments = visit.sysopProgramOptions;
+  // The set the door chose for the caller (asked of the terminal, perhaps): never asked again.
+  arguments.push_back(visit.line.SendsUtf8() ? "--charset=utf8" : "--charset=cp437");
   const std::string argument = SysopProgramArgument(visit);
   if (argument.starts_with("-")) arguments.push_back("--");
   arguments.push_back(argument);

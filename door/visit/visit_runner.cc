@@ -68,7 +68,7 @@ int RunDoor(const DoorOptions& options) {
     Visit visit(pieces.line, pieces.console, pieces.clock, random, pieces.workingDirectory,
                 options.commandTail, ProcessEnvironment());
     visit.hasLocalConsole = backend != ConsoleBackend::kNone;
-    visit.sysopProgramOptions = SysopProgramOptions(options, backend);
+    visit.sysopProgramOptions = SysopProgramOptions(options, lineChoice, backend);
     visit.ownExecutable = OwnExecutablePath();
     visit.stopSignalFd = pieces.stopFd;
     visit.hostDrop.requested = options.dropFile;

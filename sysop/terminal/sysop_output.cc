@@ -5,6 +5,7 @@
 
 #include "common/console/console.h"
 #include "door/terminal/caller_line.h"
+#include "door/terminal/output.h"
 #include "sysop/terminal/sysop_time.h"
 
 namespace minutary {
@@ -66,7 +67,18 @@ void SysopPrintLine(SysopSession& s) {
 }
 
 void SysopSend(SysopSession& s, std::string_view bytes) {
-  s.pendingCallerBytes += bytes;
+  if (s.AnsiCaller()) {
+    // The form feed that clears a plain terminal is the door's clear and home for an ANSI one,
+    // which would otherwise keep the old screen above the new.
+    for (char c : bytes) {
+      if (c == '\f')
+        s.pendingCallerBytes += kAnsiClearScreen;
+      else
+        s.pendingCallerBytes += c;
+    }
+  } else {
+    s.pendingCallerBytes += bytes;
+  }
   if (s.pendingCallerBytes.size() >= kSendGatherBytes) SysopFlush(s);
 }
 

@@ -113,7 +113,7 @@ TEST(SysopProgram, CallersRunShowsTheMenuOnTheLineAndHandsTheTimeBack) {
   EXPECT_EQ(record.handOverEndMoment, kNoon + 2 + 100 * 60);
   EXPECT_EQ(record.bankBalance, 25) << "only the end moment is written back";
   const std::string& sent = h.Sent();
-  EXPECT_EQ(sent.rfind("\f\f\r\n", 0), 0u) << "the caller's screen is cleared first";
+  EXPECT_EQ(sent.rfind("\x1b[2J\x1b[H\x1b[2J\x1b[H\r\n", 0), 0u) << "the caller's screen is cleared first";
   EXPECT_NE(sent.find(kEsc + "[1;37;40m Minutary Sysop Menu "), std::string::npos);
   EXPECT_NE(sent.find(kEsc + "[1;37;40m(3) Change Your Time Left\r\n"), std::string::npos);
   EXPECT_NE(sent.find(kEsc + "[1;37;40m(R) Return To Main Menu\r\n"), std::string::npos);

@@ -59,7 +59,8 @@ TEST_F(SysopTerminalTest, ColourPrintersSendTheCodeOnlyToARemoteCaller) {
 }
 
 // The screens print through several printers; a form feed in any of them clears the caller's screen
-// and never shows as a glyph on the local one, and a local run sends none of them down the line.
+// (as the door's clear and home for an ANSI caller) and never shows as a glyph on the local one, and
+// a local run sends none of them down the line.
 TEST_F(SysopTerminalTest, EveryPrinterTreatsAFormFeedAndALocalRunAlike) {
   struct Case {
     const char* printer;
@@ -72,21 +73,22 @@ TEST_F(SysopTerminalTest, EveryPrinterTreatsAFormFeedAndALocalRunAlike) {
          t.messageLine = "\fA";
          SysopPrintLine(t);
        },
-       "\fA\r\n"},
+       "\x1b[2J\x1b[HA\r\n"},
       {"white",
        [](SysopSession& t) {
          t.messageLine = "\fA";
          SysopPrintWhite(t);
        },
-       "\x1b[1;37;40m\fA"},
-      {"piece", [](SysopSession& t) { SysopPrintPiece(t, SysopColour::kRed, "\fA"); }, "\x1b[1;31;40m\fA"},
+       "\x1b[1;37;40m\x1b[2J\x1b[HA"},
+      {"piece", [](SysopSession& t) { SysopPrintPiece(t, SysopColour::kRed, "\fA"); },
+       "\x1b[1;31;40m\x1b[2J\x1b[HA"},
       {"pieces",
        [](SysopSession& t) {
          SysopPrintPieces(t, {{SysopColour::kGreen, "\fA"}, {SysopColour::kWhite, "\f"}});
        },
-       "\x1b[1;32;40m\fA\x1b[1;37;40m\f\r\n"},
+       "\x1b[1;32;40m\x1b[2J\x1b[HA\x1b[1;37;40m\x1b[2J\x1b[H\r\n"},
       {"coloured line", [](SysopSession& t) { SysopPrintColouredLine(t, SysopColour::kYellow, "\fA"); },
-       "\x1b[1;33;40m\fA\r\n"},
+       "\x1b[1;33;40m\x1b[2J\x1b[HA\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.printer);
@@ -100,12 +102,17 @@ TEST_F(SysopTerminalTest, EveryPrinterTreatsAFormFeedAndALocalRunAlike) {
     EXPECT_EQ(h.TakeSent(), "") << "a local run";
     EXPECT_EQ(s.messageLine, "");
   }
+  s.localModeFlag = false;
+  s.colourCodes.fill("");
+  s.messageLine = "\fA";
+  SysopPrintLine(s);
+  EXPECT_EQ(h.TakeSent(), "\fA\r\n") << "a caller without ANSI gets the form feed";
 }
 
 TEST_F(SysopTerminalTest, NewScreenClearsBothSidesAndDrawsTheStatusRows) {
   s.messageLine = "\f";
   SysopNewScreen(s);
-  EXPECT_EQ(h.TakeSent(), "\f\f\r\n\x1b[1;33;40m\r\n");
+  EXPECT_EQ(h.TakeSent(), "\x1b[2J\x1b[H\x1b[2J\x1b[H\r\n\x1b[1;33;40m\r\n");
   EXPECT_EQ(h.console.RowText(1), "") << "the form feed is not drawn locally";
   const std::string row24 = h.console.RowText(24);
   EXPECT_EQ(row24.substr(0, 12), " MARY PORTER");

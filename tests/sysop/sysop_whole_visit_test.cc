@@ -60,7 +60,7 @@ TEST(SysopWholeVisit, ChangedTimeLeftReachesTheHost) {
   ASSERT_TRUE(caller.ReachMainMenu()
                   .Press("S")
                   .Expect("One Moment Please....")
-                  .Expect("\f\f\r\n")
+                  .Expect("\x1b[2J\x1b[H\x1b[2J\x1b[H\r\n")
                   .Expect(std::string(kAnsiWhite) + "(3) Change Your Time Left\r\n")
                   .Expect(" Your Selection >> "));
   ASSERT_TRUE(ReturnWithAndQuit(GiveAHundredMinutes(caller), "100"));

@@ -598,11 +598,13 @@ TEST_F(MainMenuTest, HelpSectionsForTheFeatureMenus) {
 
 // ---- The sysop program.
 
-// A stand-in for MUSYSOP: notes its arguments and working directory, and moves the caller's hand-over
-// end moment (offset 91 of the caller's 107-byte record) by the seconds in the file "delta".
+// A stand-in for MUSYSOP: notes its arguments (how many, the first and the last) and working
+// directory, and moves the caller's hand-over end moment (offset 91 of the caller's 107-byte record)
+// by the seconds in the file "delta".
 constexpr const char* kFakeSysopProgram = R"SH(#!/bin/sh
-printf '%s\n' "$#" "$1" "$(pwd)" > musysop.args
-rec=${1##*%}
+for last; do :; done
+printf '%s\n' "$#" "$1" "$last" "$(pwd)" > musysop.args
+rec=${last##*%}
 rec=${rec%%~*}
 off=$(( (rec - 1) * 107 + 91 ))
 old=$(od -An -t d4 -j $off -N 4 TIME.DAT | tr -d ' ')
@@ -650,11 +652,13 @@ TEST_F(MainMenuTest, SysopProgramHandsTheCallersTimeBack) {
     EXPECT_EQ(line.TakeOutput(), "One Moment Please....\r\n");
     EXPECT_EQ(console.Suspensions(), suspensions + 1);
     std::istringstream args(ReadFile("musysop.args"));
-    std::string count, argument, where;
+    std::string count, first, argument, where;
     std::getline(args, count);
+    std::getline(args, first);
     std::getline(args, argument);
     std::getline(args, where);
-    EXPECT_EQ(count, "1");
+    EXPECT_EQ(count, "2");
+    EXPECT_EQ(first, "--charset=cp437") << "the caller's character set, as the door chose it";
     EXPECT_EQ(argument, visit.nodeDirectory + "%2~4");
     EXPECT_EQ(where, dir.path());
     EXPECT_EQ(CallerRecord().handOverEndMoment, 36000 + 3600 + c.delta);
@@ -690,7 +694,7 @@ TEST_F(MainMenuTest, StopSignalDuringTheSysopProgramEndsItThenTheVisit) {
     // Told to end, it writes the time back as the real one does; `sleep & wait` lets the trap run
     // at once, and the sleep holds none of the test's descriptors.
     const std::string told = c.endsWhenTold
-                                 ? "trap 'echo told > ended; kill $!; hand_back \"$1\"; exit 0' TERM\n"
+                                 ? "trap 'echo told > ended; kill $!; hand_back \"$@\"; exit 0' TERM\n"
                                  : "trap 'echo told > ended' TERM\n";
     WriteFile("MUSYSOP", "#!/bin/sh\nhand_back() {\n" + handBack + "}\n" + told + "kill -" +
                              std::to_string(c.signal) +
