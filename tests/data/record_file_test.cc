@@ -176,9 +176,9 @@ TEST(RecordFile, DescriptorIsNotInheritedByPrograms) {
 // A file of three 10-byte records 1, 2 and 3 over the fault-injecting backend.
 struct FaultyFile {
   explicit FaultyFile(const ScratchDirectory& dir) : path(dir.File("F.DAT")) {
-    std::vector<uint8_t> bytes = Filled(10, 1);
-    bytes.resize(20, 2);
-    bytes.resize(30, 3);
+    // Written byte by byte: growing the vector with resize() trips GCC 12's -Warray-bounds at -O3.
+    std::vector<uint8_t> bytes(30);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(1 + i / 10);
     PutFileBytes(path, bytes);
     auto faulty = std::make_unique<FaultyIo>(path);
     io = faulty.get();
