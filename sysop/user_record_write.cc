@@ -64,7 +64,7 @@ UserRecord MergeSysopChanges(const UserRecord& asDrawn, const UserRecord& edited
   // The same merge as every other writer of a user record, with the sysop's copy as "mine".
   UserRecord merged = MergeUserRecord(asDrawn, edited, stored);
   // A prize given here must be looked for even when the door cleared the flag meanwhile.
-  if (edited.prizeFlag == 'Y') merged.prizeFlag = 'Y';
+  if (edited.prizeFlag) merged.prizeFlag = true;
   return merged;
 }
 

@@ -60,7 +60,7 @@ std::array<uint8_t, kUserRecordSize> EncodeUserRecord(const UserRecord& record) 
   PutFlag(out, kGraphicMenus, record.graphicMenus);
   PutInt32(out, kHandOverEndMoment, record.handOverEndMoment);
   PutBytes(out, kReserved95, record.reserved95);
-  PutFlag(out, kPrizeFlag, record.prizeFlag);
+  out[kPrizeFlag] = record.prizeFlag ? static_cast<uint8_t>('Y') : record.noPrizeByte;
   PutBytes(out, kReserved98, record.reserved98);
   return bytes;
 }
@@ -95,7 +95,8 @@ UserRecord DecodeUserRecord(std::span<const uint8_t> in) {
   record.graphicMenus = GetFlag(in, kGraphicMenus);
   record.handOverEndMoment = GetInt32(in, kHandOverEndMoment);
   GetBytes(in, kReserved95, record.reserved95);
-  record.prizeFlag = GetFlag(in, kPrizeFlag);
+  record.prizeFlag = GetFlag(in, kPrizeFlag) == 'Y';
+  if (!record.prizeFlag) record.noPrizeByte = in[kPrizeFlag];
   GetBytes(in, kReserved98, record.reserved98);
   return record;
 }
@@ -107,7 +108,7 @@ UserRecord NewUserRecord(std::string_view name, std::string_view securityLevel) 
   record.securityLevel = FixedText(securityLevel, kSecurityLevelWidth);
   record.triviaPointer = 9999;
   record.graphicMenus = 'Y';
-  record.prizeFlag = 'Y';
+  record.prizeFlag = true;
   // The bytes at 34 to 38 and 41 are never set by either program; blanks match the text around them.
   record.reserved34.fill(' ');
   record.reserved41 = ' ';

@@ -51,7 +51,10 @@ struct UserRecord {
   int16_t triviaAttemptsToday = 0;
   char graphicMenus = 'Y';
   int32_t handOverEndMoment = 0;
-  char prizeFlag = 'N';
+  bool prizeFlag = false;  // a prize waits in TIME.PRZ: 'Y' in the record
+  // The byte that said "no prize" as stored ('N', or what an older record holds), written back while
+  // no prize waits so that a rewrite changes no byte it has no reason to.
+  uint8_t noPrizeByte = 'N';
   // Bytes no program reads field by field, carried unchanged through every rewrite.
   std::array<uint8_t, 5> reserved34{};
   uint8_t reserved41 = 0;

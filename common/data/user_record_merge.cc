@@ -58,6 +58,7 @@ UserRecord MergeUserRecord(const UserRecord& baseCopy, const UserRecord& mineCop
   MergeField(&UserRecord::graphicMenus, base, mine, merged);
   MergeField(&UserRecord::handOverEndMoment, base, mine, merged);
   MergeField(&UserRecord::prizeFlag, base, mine, merged);
+  MergeField(&UserRecord::noPrizeByte, base, mine, merged);
   MergeField(&UserRecord::reserved34, base, mine, merged);
   MergeField(&UserRecord::reserved41, base, mine, merged);
   MergeField(&UserRecord::reserved50, base, mine, merged);

@@ -209,7 +209,7 @@ void Admission(Visit& visit) {
   CheckRatio(visit);
   ShowNewAccountNotice(visit);
   PreMenuChecks(visit);
-  if (visit.userRecord.prizeFlag == 'Y') EnterPrizes(visit);
+  if (visit.userRecord.prizeFlag) EnterPrizes(visit);
   BirthdayGift(visit);
 }
 

@@ -41,8 +41,8 @@ void WritePrize(SysopSession& s, int64_t number, const PrizeRecord& prize, UserR
   s.currentFileName = kPrizeFileName;
   s.prizeFile->AddPrize(prize);
   UserRecord unflagged = user;
-  unflagged.prizeFlag = 'N';
-  user.prizeFlag = 'Y';
+  unflagged.prizeFlag = false;
+  user.prizeFlag = true;
   WriteUserChanges(s, number, unflagged, user);
 }
 

@@ -78,7 +78,7 @@ TEST(UserRecordCodec, EveryFieldAtItsOffset) {
   EXPECT_EQ(record.triviaAttemptsToday, 3);
   EXPECT_EQ(record.graphicMenus, 'N');
   EXPECT_EQ(record.handOverEndMoment, 123456);
-  EXPECT_EQ(record.prizeFlag, 'Y');
+  EXPECT_EQ(record.prizeFlag, true);
   // Every reserved byte, odd values included, comes back out exactly as it went in.
   EXPECT_EQ(Vector(EncodeUserRecord(record)), fixture.get());
 
@@ -88,6 +88,26 @@ TEST(UserRecordCodec, EveryFieldAtItsOffset) {
   EXPECT_EQ(fields.bankBalance(), -32768);
   EXPECT_EQ(fields.bankedKilobytes(), 300);
   EXPECT_EQ(fields.bankedDownloads(), -2);
+}
+
+TEST(UserRecordCodec, PrizeFlagIsYesOnlyForY) {
+  struct Case {
+    uint8_t stored;
+    bool waiting;
+  };
+  for (const Case& c :
+       {Case{'Y', true}, Case{'N', false}, Case{'y', false}, Case{' ', false}, Case{0, false}}) {
+    SCOPED_TRACE(static_cast<int>(c.stored));
+    std::vector<uint8_t> bytes = Vector(EncodeUserRecord(NewUserRecord("Jane Doe", "NORMAL")));
+    bytes[97] = c.stored;
+    UserRecord record = DecodeUserRecord(bytes);
+    EXPECT_EQ(record.prizeFlag, c.waiting);
+    EXPECT_EQ(Vector(EncodeUserRecord(record))[97], c.stored) << "an unchanged flag keeps its byte";
+    record.prizeFlag = true;
+    EXPECT_EQ(Vector(EncodeUserRecord(record))[97], 'Y');
+    record.prizeFlag = false;
+    EXPECT_EQ(Vector(EncodeUserRecord(record))[97], c.waiting ? 'N' : c.stored);
+  }
 }
 
 TEST(UserRecordCodec, TextFieldsAreCutOrPadded) {

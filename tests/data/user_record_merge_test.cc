@@ -73,12 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
                   [](UserRecord& r) {
                     r.bankBalance = 90;
                     r.overrides.maxBalance = 200;
-                    r.prizeFlag = 'Y';
+                    r.prizeFlag = true;
                   },
                   [](UserRecord& r) {
                     r.bankBalance = 90;
                     r.overrides.maxBalance = 200;
-                    r.prizeFlag = 'Y';
+                    r.prizeFlag = true;
                   }},
         MergeCase{"a transfer received meanwhile and a deposit here both count",
                   [](UserRecord& r) {

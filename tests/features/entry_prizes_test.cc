@@ -83,7 +83,7 @@ struct PrizeVisit {
     };
   }
 
-  void AddCaller(std::string lastOn = kYesterday, char prizeFlag = 'Y') {
+  void AddCaller(std::string lastOn = kYesterday, bool prizeFlag = true) {
     UserDatabase users = UserDatabase::Open(h.door.doorDir());
     const int64_t number = users.CreateUserRecord(kCaller, "NORMAL");
     users.UpdateUserRecord(number, [&](UserRecord& r) {
@@ -130,22 +130,23 @@ TEST(EnterPrizes, EachKindIsPaidKeptOrFreedByItsDaysAndTheDaysFirstVisit) {
     const char* lastOn;
     const char* minutesAfter;
     bool freed;
-    char flagAfter;
+    bool prizeAfter;  // the prize flag after the visit
   } cases[] = {
-      {"one-time from the sysop", Prize(kPrizeOneTime, 30), kYesterday, "103", true, 'N'},
-      {"one-time on a second visit of the day", Prize(kPrizeOneTime, 30), kToday, "103", true, 'N'},
-      {"one-time contest prize", Prize(kPrizeContestOneTime, 12), kYesterday, "85", true, 'N'},
-      {"daily on its first day", DailyPrize(kPrizeDaily, 5, 0, 2), kYesterday, "78", false, 'Y'},
-      {"daily on its last day", DailyPrize(kPrizeContestDaily, 5, -2, 0), kYesterday, "78", false, 'Y'},
-      {"daily on a second visit of the day", DailyPrize(kPrizeDaily, 5, -1, 1), kToday, "73", false, 'Y'},
-      {"daily not begun", DailyPrize(kPrizeDaily, 5, 1, 3), kYesterday, "73", false, 'Y'},
-      {"daily run out", DailyPrize(kPrizeDaily, 5, -3, -1), kYesterday, "73", true, 'N'},
-      {"daily run out, second visit", DailyPrize(kPrizeDaily, 5, -3, -1), kToday, "73", false, 'Y'},
-      {"first-time caller's daily", DailyPrize(kPrizeDaily, 5, 0, 0), "Never", "78", false, 'Y'},
-      {"kind 0 with the caller's name", Prize(kPrizeFreeSlot, 30), kYesterday, "73", true, 'N'},
-      {"a kind the door does not know", Prize(7, 30), kYesterday, "73", false, 'Y'},
-      {"name in other case", Prize(kPrizeOneTime, 30, "", "Mary Porter"), kYesterday, "73", false, 'N'},
-      {"name with other padding", Prize(kPrizeOneTime, 30, "", " MARY PORTER"), kYesterday, "73", false, 'N'},
+      {"one-time from the sysop", Prize(kPrizeOneTime, 30), kYesterday, "103", true, false},
+      {"one-time on a second visit of the day", Prize(kPrizeOneTime, 30), kToday, "103", true, false},
+      {"one-time contest prize", Prize(kPrizeContestOneTime, 12), kYesterday, "85", true, false},
+      {"daily on its first day", DailyPrize(kPrizeDaily, 5, 0, 2), kYesterday, "78", false, true},
+      {"daily on its last day", DailyPrize(kPrizeContestDaily, 5, -2, 0), kYesterday, "78", false, true},
+      {"daily on a second visit of the day", DailyPrize(kPrizeDaily, 5, -1, 1), kToday, "73", false, true},
+      {"daily not begun", DailyPrize(kPrizeDaily, 5, 1, 3), kYesterday, "73", false, true},
+      {"daily run out", DailyPrize(kPrizeDaily, 5, -3, -1), kYesterday, "73", true, false},
+      {"daily run out, second visit", DailyPrize(kPrizeDaily, 5, -3, -1), kToday, "73", false, true},
+      {"first-time caller's daily", DailyPrize(kPrizeDaily, 5, 0, 0), "Never", "78", false, true},
+      {"kind 0 with the caller's name", Prize(kPrizeFreeSlot, 30), kYesterday, "73", true, false},
+      {"a kind the door does not know", Prize(7, 30), kYesterday, "73", false, true},
+      {"name in other case", Prize(kPrizeOneTime, 30, "", "Mary Porter"), kYesterday, "73", false, false},
+      {"name with other padding", Prize(kPrizeOneTime, 30, "", " MARY PORTER"), kYesterday, "73", false,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -161,14 +162,14 @@ TEST(EnterPrizes, EachKindIsPaidKeptOrFreedByItsDaysAndTheDaysFirstVisit) {
     } else {
       EXPECT_EQ(after, c.prize);
     }
-    EXPECT_EQ(v.StoredCaller().prizeFlag, c.flagAfter);
-    EXPECT_EQ(v.h.visit.userRecord.prizeFlag, c.flagAfter);
+    EXPECT_EQ(v.StoredCaller().prizeFlag, c.prizeAfter);
+    EXPECT_EQ(v.h.visit.userRecord.prizeFlag, c.prizeAfter);
   }
 }
 
 TEST(EnterPrizes, ACallerWhoseFlagIsNIsNotScanned) {
   PrizeVisit v;
-  v.AddCaller(kYesterday, 'N');
+  v.AddCaller(kYesterday, false);
   v.AddPrize(Prize(kPrizeOneTime, 30));
   ASSERT_EQ(v.Run(), kExitVisitDone);
   EXPECT_EQ(v.Minutes(), "73");
@@ -370,7 +371,7 @@ TEST(EntryGifts, ACallerWhoDropsTheLineOnTheScreenKeepsTheMinutes) {
     }
     if (c.prize && c.prize->kind == kPrizeDaily) {
       EXPECT_EQ(v.StoredPrize(1), *c.prize);
-      EXPECT_EQ(stored.prizeFlag, 'Y');
+      EXPECT_EQ(stored.prizeFlag, true);
     }
   }
 }
@@ -403,7 +404,7 @@ TEST(BirthdayGift, OnTheBirthdaysFirstVisitWhenTheSysopGivesMinutes) {
     v.h.door.SetConfigLine(4, "MINUTARY.LOG");
     v.h.door.SetConfigLine(22, c.gift);
     v.h.door.SetBirthDate(c.birthDate);
-    v.AddCaller(c.firstVisit ? "01-01-1990" : c.today, 'N');
+    v.AddCaller(c.firstVisit ? "01-01-1990" : c.today, false);
     ASSERT_EQ(v.Run(), kExitVisitDone);
     EXPECT_EQ(v.Minutes(), c.minutesAfter);
     const bool given = std::string_view(c.minutesAfter) != "73";

@@ -60,7 +60,7 @@ bool IsFreed(const PrizeRecord& prize) {
 void AddPrizeWinner(const DoorFixture& door) {
   AddCaller(door, [](UserRecord& r) {
     r.lastOnDate = "12-19-2026";
-    r.prizeFlag = 'Y';
+    r.prizeFlag = true;
   });
 }
 
@@ -121,7 +121,7 @@ TEST(WholeVisitPrizes, DailyPrizeOverItsDaysAndOneStillToBegin) {
     }
     EXPECT_EQ(received.find("That prize is 7"), std::string::npos) << "the later prize has not begun";
     EXPECT_EQ(HandedBackMinutes(door), v.handedBack);
-    EXPECT_EQ(ReadCaller(door).prizeFlag, 'Y');
+    EXPECT_EQ(ReadCaller(door).prizeFlag, true);
     EXPECT_EQ(StoredPrize(door, 2), later);
     if (&v != &visits[std::size(visits) - 1]) {
       EXPECT_EQ(StoredPrize(door, 1), daily);
@@ -173,7 +173,7 @@ TEST(WholeVisitPrizes, OneTimePrizesWithTheirMessageFiles) {
   EXPECT_EQ(StoredPrize(door, 2), Prize(kPrizeOneTime, 100, "PRIZE100", "Mary Porter"));
   EXPECT_TRUE(IsFreed(StoredPrize(door, 3)));
   EXPECT_TRUE(IsFreed(StoredPrize(door, 4)));
-  EXPECT_EQ(ReadCaller(door).prizeFlag, 'N');
+  EXPECT_EQ(ReadCaller(door).prizeFlag, false);
   EXPECT_TRUE(door.FileExists("PRIZE30.BBS"));
   EXPECT_FALSE(door.FileExists("prize10.bbs"));
   EXPECT_TRUE(door.FileExists("../OUT.BBS"));

@@ -72,7 +72,7 @@ int64_t AddCaller(const DoorFixture& door, const std::function<void(UserRecord&)
   const std::string& level = door.UserInfoLine(12);
   UserRecord record = NewUserRecord(name, level);
   record.lastOnDate = Str(kVisitDay);
-  record.prizeFlag = 'N';
+  record.prizeFlag = false;
   if (change) change(record);
   UserDatabase users = UserDatabase::Open(door.doorDir());
   const int64_t number = users.CreateUserRecord(name, level);

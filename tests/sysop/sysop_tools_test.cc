@@ -170,16 +170,16 @@ TEST(UserRecordWrite, MergeKeepsTheOtherNodesChanges) {
   stored.bankedDownloads = 9;
   stored.triviaPointer = 3;
   stored.lastOnDate = FixedText("12-20-2026", kLastOnDateWidth);
-  stored.prizeFlag = 'N';
+  stored.prizeFlag = false;
   const UserRecord merged = MergeSysopChanges(drawn, edited, stored);
   EXPECT_EQ(merged.bankBalance, 110);
   EXPECT_EQ(merged.bankedDownloads, 9);
   EXPECT_EQ(merged.triviaPointer, 7);
   EXPECT_EQ(merged.overrides.bankMenu, 'N');
   EXPECT_EQ(merged.lastOnDate, stored.lastOnDate);
-  EXPECT_EQ(merged.prizeFlag, 'Y') << "the sysop's copy holds a prize flag Y";
+  EXPECT_EQ(merged.prizeFlag, true) << "the sysop's copy holds a prize flag Y";
   UserRecord unchanged = drawn;
-  unchanged.prizeFlag = 'N';
+  unchanged.prizeFlag = false;
   EXPECT_EQ(MergeSysopChanges(unchanged, unchanged, stored), stored)
       << "nothing changed: the record as stored";
 }
@@ -356,7 +356,7 @@ TEST(UserEditorRun, Overrides) {
 
 TEST(PrizeEditorRun, OneTimeAndDailyPrizes) {
   ToolRun run;
-  run.AddUser("Jane Doe", [](UserRecord& r) { r.prizeFlag = 'N'; });
+  run.AddUser("Jane Doe", [](UserRecord& r) { r.prizeFlag = false; });
   const int32_t today = Date2Julian(kSysopTestDay);
   // A used slot first, then a free one that the first prize takes; the second is appended.
   {
@@ -378,7 +378,7 @@ TEST(PrizeEditorRun, OneTimeAndDailyPrizes) {
   EXPECT_EQ(daily.messageName, "DAILY5  ");
   EXPECT_EQ(daily.firstDay, today);
   EXPECT_EQ(daily.lastDay, today + 3);
-  EXPECT_EQ(run.Users().ReadUserRecord(2).prizeFlag, 'Y');
+  EXPECT_EQ(run.Users().ReadUserRecord(2).prizeFlag, true);
   EXPECT_TRUE(Has(seen,
                   "The file PRIZE30.BBS will be sent to the user when they are given this prize.\r\n"
                   "If this file does not exist, a default message will be sent.\r\n"))
@@ -394,11 +394,11 @@ TEST(PrizeEditorRun, OneTimeAndDailyPrizes) {
 // or the time limit would): the user's prize flag is stored with the prize all the same.
 TEST(PrizeEditorRun, APrizeGivenJustBeforeTheRunEndsKeepsItsFlag) {
   ToolRun run;
-  run.AddUser("Jane Doe", [](UserRecord& r) { r.prizeFlag = 'N'; });
+  run.AddUser("Jane Doe", [](UserRecord& r) { r.prizeFlag = false; });
   for (const char* chunk : {"2", "jane\r", "Y", "T", "30\r"}) run.h.line.FeedLater(chunk);
   run.h.Run();
   EXPECT_EQ(run.Prizes().ReadPrize(1).amount, 30);
-  EXPECT_EQ(run.Users().ReadUserRecord(2).prizeFlag, 'Y');
+  EXPECT_EQ(run.Users().ReadUserRecord(2).prizeFlag, true);
 }
 
 TEST(PrizeEditorRun, ListAndDeleteTheSecond) {

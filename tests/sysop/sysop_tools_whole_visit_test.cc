@@ -91,7 +91,7 @@ TEST(SysopToolsWholeVisit, DailyPrizeOfThreeDaysIsGivenOnFourDays) {
   DoorFixture door;
   AddCaller(door, [](UserRecord& r) {
     r.lastOnDate = "12-19-2026";
-    r.prizeFlag = 'N';
+    r.prizeFlag = false;
   });
   {
     KeyboardScript sysop(door, SysopRunByHand());
@@ -108,7 +108,7 @@ TEST(SysopToolsWholeVisit, DailyPrizeOfThreeDaysIsGivenOnFourDays) {
                     .Expect("Change Which >"));
     ASSERT_TRUE(CloseEditorAndQuit(sysop));
   }
-  ASSERT_EQ(ReadCaller(door).prizeFlag, 'Y');
+  ASSERT_EQ(ReadCaller(door).prizeFlag, true);
   int given = 0;
   for (const char* day : {"2026-12-20", "2026-12-21", "2026-12-22", "2026-12-23", "2026-12-24"}) {
     SCOPED_TRACE(day);

@@ -64,10 +64,10 @@ TEST(SaveCallerRecord, SavesAgainWithoutCountingAChangeTwice) {
 TEST(ReloadCallerRecord, TakesTheStoredRecordAsCopyAndBase) {
   CallerRecordVisit h;
   h.OtherGives(20);
-  h.visit.userRecord.prizeFlag = 'N';
+  h.visit.userRecord.prizeFlag = false;
   ReloadCallerRecord(h.visit);
   EXPECT_EQ(h.visit.userRecord.bankBalance, 30);
-  EXPECT_EQ(h.visit.userRecord.prizeFlag, 'Y') << "an unsaved change is dropped";
+  EXPECT_EQ(h.visit.userRecord.prizeFlag, true) << "an unsaved change is dropped";
   SaveCallerRecord(h.visit);
   EXPECT_EQ(h.Stored().bankBalance, 30);
 }

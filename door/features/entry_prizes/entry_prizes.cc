@@ -118,7 +118,7 @@ void HandOutPrize(Visit& visit, PrizeFile& prizes, int64_t number, bool firstVis
     // record no longer holds what was read, another program changed it, and the next visit looks
     // at it again.
     if (!prizes.ClearPrize(number, used)) {
-      visit.userRecord.prizeFlag = 'Y';
+      visit.userRecord.prizeFlag = true;
       return;
     }
   }
@@ -126,7 +126,7 @@ void HandOutPrize(Visit& visit, PrizeFile& prizes, int64_t number, bool firstVis
   // the screen: a caller who drops the line while it is shown still takes the minutes back to the
   // host, and the exit's save keeps the flag that makes the next visit look again.
   if (turn.pays) AdjustTimeLeft(visit, prize.amount);
-  if (!turn.usedUp) visit.userRecord.prizeFlag = 'Y';
+  if (!turn.usedUp) visit.userRecord.prizeFlag = true;
 
   const std::optional<std::vector<std::string>> message = LoadPrizeMessage(visit, prize.messageName);
   NewScreen(visit);
@@ -146,7 +146,7 @@ void HandOutPrize(Visit& visit, PrizeFile& prizes, int64_t number, bool firstVis
 void EnterPrizes(Visit& visit) {
   // The flag goes to "N" in the file before the scan, not only at the next save: a prize that the
   // sysop program adds meanwhile sets it to "Y" again after this, and that "Y" then stays.
-  visit.userRecord.prizeFlag = 'N';
+  visit.userRecord.prizeFlag = false;
   SaveCallerRecord(visit);
 
   const bool firstVisitToday = IsFirstVisitToday(visit);
@@ -161,7 +161,7 @@ void EnterPrizes(Visit& visit) {
   }
   // TIME.PRZ is closed; TIME.DAT is again the file in use.
   visit.currentFileName = kUserDatabaseFileName;
-  if (visit.userRecord.prizeFlag == 'Y') SaveCallerRecord(visit);
+  if (visit.userRecord.prizeFlag) SaveCallerRecord(visit);
 }
 
 }  // namespace minutary
