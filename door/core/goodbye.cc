@@ -41,8 +41,7 @@ void Goodbye(Visit& visit) {
   PrintPiece(visit, "Are You Sure You Want to LOG OFF (", PrintRed);
   PrintPiece(visit, "Y/n", PrintYellow);
   PrintPiece(visit, ")?", PrintRed);
-  GetKey(visit);
-  if (visit.answer == "N") return;
+  if (GetKey(visit) == "N") return;
 
   PrintLine(visit);
   visit.logOffFlag = true;

@@ -41,8 +41,7 @@ void ListHelpLines(Visit& visit, const std::vector<std::string>& lines, size_t f
       visit.allowedKeys.clear();
       visit.messageLine = kHelpMorePrompt;
       PrintGreen(visit);
-      GetKey(visit);
-      if (visit.answer == "E") return;
+      if (GetKey(visit) == "E") return;
       NewScreen(visit);
     }
     if (atEnd) return;

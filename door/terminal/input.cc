@@ -32,7 +32,7 @@ void PrintCommandPrompt(Terminal& t) {
   PrintLine(t);
 }
 
-void GetKey(Terminal& t) {
+std::string GetKey(Terminal& t) {
   t.noNewlineFlag = true;
   // The prompt does not watch keys: a key typed as it goes out is the very key this waits for, and a
   // watch would read it and drop it.
@@ -67,6 +67,7 @@ void GetKey(Terminal& t) {
   }
   PrintLineUnwatched(t);
   t.answer.assign(1, UpperAscii(key));
+  return t.answer;
 }
 
 void PressAnyKey(Terminal& t) {

@@ -60,7 +60,7 @@ bool WaitForLocalKey(Terminal& t) {
 
 }  // namespace
 
-void GetLine(Terminal& t) {
+std::string GetLine(Terminal& t) {
   std::string typed;
   FlushCallerInput(t);
   double start = t.clock.MonotonicSeconds();
@@ -109,6 +109,7 @@ void GetLine(Terminal& t) {
   }
   t.answer = UpperAscii(typed);
   t.outputState = OutputState::kNormal;
+  return t.answer;
 }
 
 std::string GetLocalLine(Terminal& t) {

@@ -55,8 +55,8 @@ TEST_F(InputTest, GetKeyOffersExtendedKeysToTheSysopHookOnly) {
   console.PushKey(ExtendedKey::kF2);
   console.PushKey(ExtendedKey::kF7);
   console.PushKeys("k");
-  GetKey(t);
-  EXPECT_EQ(t.answer, "K");
+  EXPECT_EQ(GetKey(t), "K") << "the key is returned";
+  EXPECT_EQ(t.answer, "K") << "and left in the answer";
 
   FakeSysopSide side;
   t.sysopSide = &side;
@@ -183,8 +183,8 @@ TEST_F(InputTest, TelnetEnterIsOneKey) {
 
 TEST_F(InputTest, GetLineLeavesWhatFollowsEnterForTheNextRead) {
   line.FeedLater("12\rq");
-  GetLine(t);
-  EXPECT_EQ(t.answer, "12");
+  EXPECT_EQ(GetLine(t), "12") << "the line is returned";
+  EXPECT_EQ(t.answer, "12") << "and left in the answer";
   EXPECT_EQ(line.output(), "12");
   t.allowedKeys.clear();
   t.outputState = OutputState::kPrompt;
@@ -233,7 +233,7 @@ TEST_F(InputTest, CarrierLossEndsAWait) {
   struct Case {
     const char* name;
     int carrierMode;
-    void (*read)(Terminal&);
+    std::string (*read)(Terminal&);
   } cases[] = {
       {"GetKey", kCarrierModeSignal, GetKey},
       {"GetLine", kCarrierModeSignal, GetLine},

@@ -29,8 +29,7 @@ std::optional<std::pair<int64_t, std::string>> FindReceiver(Visit& visit, const 
     visit.allowedKeys = "YN";
     visit.messageLine = "Is this the correct user [Y/N]";
     PrintWhite(visit);
-    GetKey(visit);
-    if (visit.answer != "Y") return true;
+    if (GetKey(visit) != "Y") return true;
     confirmed.emplace(number, name);
     return false;
   });

@@ -96,8 +96,7 @@ bool OfferTicket(Visit& visit) {
   PrintPiece(visit, "                              < Y or N > ", PrintWhite);
   PrintPiece(visit, "", PrintBlue);
   visit.allowedKeys = "YN";
-  GetKey(visit);
-  return visit.answer == "Y";
+  return GetKey(visit) == "Y";
 }
 
 // True when the caller has the 5 minutes a ticket costs; otherwise says so.
@@ -147,8 +146,7 @@ bool PlayTicket(Visit& visit) {
              PrintWhite);
   visit.noNewlineFlag = true;
   visit.allowedKeys = "YN";
-  GetKey(visit);
-  return visit.answer == "Y";
+  return GetKey(visit) == "Y";
 }
 
 }  // namespace

@@ -53,8 +53,7 @@ double AskForTickets(Visit& visit) {
   for (;;) {
     PrintPiece(visit, "How many tickets do you want? > ", PrintRed);
     PrintPiece(visit, "", PrintYellow);
-    GetLine(visit);
-    const double tickets = ParseNumber(visit.answer);
+    const double tickets = ParseNumber(GetLine(visit));
     if (!(tickets > WholeMinutesLeft(visit))) return tickets;
     PrintColouredLine(visit, "If one of your tickets does not win, you will have no time left.", PrintWhite);
     PrintPiece(visit, "Do you still want to buy these tickets? (", PrintRed);
@@ -63,8 +62,7 @@ double AskForTickets(Visit& visit) {
     PrintPiece(visit, "N", PrintYellow);
     PrintPiece(visit, ")o  >>", PrintRed);
     visit.allowedKeys = "YN";
-    GetKey(visit);
-    if (visit.answer == "Y") return tickets;
+    if (GetKey(visit) == "Y") return tickets;
   }
 }
 
@@ -193,8 +191,7 @@ void RunTimeRaffle(Visit& visit) {
     PrintPiece(visit, "Would you like to play again? ", PrintRed);
     PrintPiece(visit, "", PrintYellow);
     visit.allowedKeys = "YN";
-    GetKey(visit);
-    if (visit.answer != "Y") return;
+    if (GetKey(visit) != "Y") return;
   }
 }
 

@@ -89,8 +89,7 @@ bool AcceptChallenge(Visit& visit) {
   visit.gamble.triviaIntroShown = true;
   PrintPiece(visit, "             Do you agree to accept the challege?", PrintWhite);
   visit.allowedKeys = "YN";
-  GetKey(visit);
-  return visit.answer == "Y";
+  return GetKey(visit) == "Y";
 }
 
 // Asks until the bet is acceptable; nothing when the caller leaves it empty.
@@ -99,8 +98,7 @@ std::optional<double> ReadBet(Visit& visit) {
   for (;;) {
     visit.outputState = OutputState::kPrompt;
     PrintPiece(visit, "We have a brave one here! How much time would you like to risk? >", PrintYellow);
-    GetLine(visit);
-    const std::string typed = visit.answer;
+    const std::string typed = GetLine(visit);
     const double bet = ParseNumber(typed);
     PrintLine(visit);
     if (typed.empty()) return std::nullopt;

@@ -27,8 +27,7 @@ std::string ReadText(Visit& visit, const std::string& prompt, size_t ruler) {
   PrintColouredLine(visit, prompt, PrintWhite);
   Ruler(visit, ruler);
   PrintPiece(visit, ">", PrintWhite);
-  GetLine(visit);
-  std::string typed = visit.answer;
+  std::string typed = GetLine(visit);
   PrintLine(visit);
   return typed;
 }
@@ -48,8 +47,7 @@ std::optional<std::string> ReadCorrectAnswer(Visit& visit) {
   PrintPiece(visit, "ENTER", PrintGreen);
   PrintPiece(visit, "] to abort the question>", PrintWhite);
   visit.allowedKeys = "123456\r";
-  GetKey(visit);
-  if (visit.answer == "\r") return std::nullopt;
+  if (GetKey(visit) == "\r") return std::nullopt;
   return visit.answer;
 }
 
@@ -66,8 +64,7 @@ bool EnterQuestion(Visit& visit, UserTriviaEntry& entry) {
     }
     PrintColouredLine(visit, "Do you wish to abort adding this question (Y/n)?", PrintWhite);
     visit.allowedKeys = "YN\r";
-    GetKey(visit);
-    if (visit.answer != "N") return false;  // N asks for the same answer again
+    if (GetKey(visit) != "N") return false;  // N asks for the same answer again
   }
   NewScreen(visit);
   PrintPiece(visit, "Question:", PrintGreen);
@@ -163,8 +160,7 @@ void AddTriviaQuestion(Visit& visit) {
   PrintColouredLine(visit, "'s database.", PrintGreen);
   PrintPiece(visit, "Do you wish to add a question {y/n} >> ", PrintWhite);
   visit.allowedKeys = "YN";
-  GetKey(visit);
-  if (visit.answer != "Y") return;
+  if (GetKey(visit) != "Y") return;
   ShowHelpSection(visit, kEndHelpMarker, kEndHelpMarker);
   PressAnyKey(visit);
   if (EnterQuestion(visit, entry)) EditOrSave(visit, entry);
