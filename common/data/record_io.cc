@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/files/dos_files.h"
+#include "common/files/network_files.h"
 
 namespace minutary {
 namespace {
@@ -56,11 +57,14 @@ ViewResult DescriptorIo::View(int64_t offset, size_t size) {
   return {std::make_unique<MappedView>(map, lead + size, lead, size), 0};
 }
 
+DescriptorIo::DescriptorIo(int fd) : fd_(fd), network_(OnNetworkFileSystem(fd)) {}
+
 DescriptorIo::~DescriptorIo() {
   close(fd_);
 }
 
 IoResult DescriptorIo::ReadAt(uint8_t* into, size_t size, int64_t offset) {
+  if (network_) ForgetCachedBytes(fd_, static_cast<off_t>(offset), static_cast<off_t>(size));
   size_t done = 0;
   // A read of a regular file comes back short only at its end; keep going after a signal.
   while (done < size) {

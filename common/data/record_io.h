@@ -67,7 +67,7 @@ class RecordFileIo {
 // The real backend over an open descriptor, which it owns and closes.
 class DescriptorIo : public RecordFileIo {
  public:
-  explicit DescriptorIo(int fd) : fd_(fd) {}
+  explicit DescriptorIo(int fd);
   ~DescriptorIo() override;
   DescriptorIo(const DescriptorIo&) = delete;
   DescriptorIo& operator=(const DescriptorIo&) = delete;
@@ -84,6 +84,9 @@ class DescriptorIo : public RecordFileIo {
  private:
   int SetLock(short type, int64_t start, int64_t end);
   int fd_;
+  // On a network file system every read asks the server: pages kept from before a lock was taken
+  // may hold another machine's old bytes.
+  bool network_;
 };
 
 // Opens (creating when missing) the DOS file at `path` for reading and writing, close-on-exec.

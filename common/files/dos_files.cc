@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "common/errors/failure.h"
+#include "common/files/network_files.h"
 #include "common/text/text_fields.h"
 
 namespace minutary {
@@ -98,9 +99,14 @@ std::string ResolveDosPath(std::string_view path) {
 int OpenDosFile(std::string_view path, int flags, const std::string& fileName, int mode) {
   std::string resolved = ResolveDosPath(path);
   // O_NONBLOCK, so that a FIFO planted at the name cannot hold the program in open().
-  int fd = open(resolved.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
+  int fd = -1;
+  const int err = RetryReplacedFile(
+      [&] {
+        fd = open(resolved.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
+        return fd < 0 ? errno : 0;
+      },
+      false);
   if (fd < 0) {
-    int err = errno;
     if (err == ENOENT && !IsDirectory(Parent(resolved)))
       throw Failure(kErrorPathNotFound, fileName,
                     FullPath(resolved) + ": no directory " + FullPath(Parent(resolved)));
@@ -119,26 +125,43 @@ bool DosFileExists(std::string_view path) {
   return Exists(ResolveDosPath(path));
 }
 
-std::string ReadWholeFile(std::string_view path, const std::string& fileName) {
-  int fd = OpenDosFile(path, O_RDONLY, fileName);
-  std::string bytes;
+namespace {
+
+// All the bytes of the open file `fd` into `bytes`; 0 or the errno value of a failed read.
+int ReadAll(int fd, std::string& bytes, const std::string& fileName) {
+  bytes.clear();
   char buffer[65536];
   for (;;) {
-    if (bytes.size() > kMostFileBytes) {
-      close(fd);
+    if (bytes.size() > kMostFileBytes)
       throw Failure(kErrorOutOfMemory, fileName, "longer than " + std::to_string(kMostFileBytes) + " bytes");
-    }
     ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      close(fd);
-      ThrowFileFailure(err, fileName);
-    }
-    if (n == 0) break;
+    if (n < 0) return errno;
+    if (n == 0) return 0;
     bytes.append(buffer, static_cast<size_t>(n));
   }
-  close(fd);
+}
+
+}  // namespace
+
+std::string ReadWholeFile(std::string_view path, const std::string& fileName) {
+  std::string bytes;
+  // A file replaced by rename on another machine while it was read is read again from its name.
+  const int err = RetryReplacedFile(
+      [&] {
+        const int fd = OpenDosFile(path, O_RDONLY, fileName);
+        int result = 0;
+        try {
+          result = ReadAll(fd, bytes, fileName);
+        } catch (...) {
+          close(fd);
+          throw;
+        }
+        close(fd);
+        return result;
+      },
+      true);
+  if (err != 0) ThrowFileFailure(err, fileName);
   return bytes;
 }
 
