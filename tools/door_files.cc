@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "door/config/text_format_error.h"
 #include "door/features/gamble_house/trivia/trivia_text.h"
 #include "door/features/gamble_house/trivia/user_trivia.h"
+#include "tools/check_shared/check_shared.h"
 #include "tools/support/tool_main.h"
 
 namespace minutary {
@@ -30,7 +32,9 @@ constexpr const char* kUsage =
     "       door-files dump-trivia TRIVIA.DAT             show TRIVIA.DAT as question text\n"
     "       door-files list-trivia TRIVIA.DAT             list TRIVIA.DAT with its counters\n"
     "       door-files import-usertriv USERTRIV.DAT TRIVIA.DAT\n"
-    "                                                     add the callers' questions that fit\n";
+    "                                                     add the callers' questions that fit\n"
+    "       door-files check-shared DIR --machines=N      run on each of N machines at once: is the\n"
+    "                                                     shared door directory DIR safe for the door?\n";
 
 int MakeProfiles(const std::string& source, const std::string& output) {
   std::vector<SecurityProfile> profiles = ParseProfileText(ReadTextLines(source, source));
@@ -122,6 +126,23 @@ int ImportUserTrivia(const std::string& source, const std::string& output) {
   return 0;
 }
 
+// check-shared DIR --machines=N: the verdict on standard output; 0 only when safe.
+int CheckShared(const std::string& dir, const std::string& machinesArgument) {
+  constexpr std::string_view kMachines = "--machines=";
+  char* end = nullptr;
+  const long machines = machinesArgument.starts_with(kMachines)
+                            ? std::strtol(machinesArgument.c_str() + kMachines.size(), &end, 10)
+                            : 0;
+  if (end == nullptr || *end != '\0' || machines < 1 || machines > 1000) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  SharedCheckOptions options;
+  options.dir = dir;
+  options.machines = static_cast<int>(machines);
+  return CheckSharedDirectory(options, stdout);
+}
+
 }  // namespace
 }  // namespace minutary
 
@@ -136,5 +157,6 @@ int main(int argc, char** argv) {
           {"dump-trivia", 1, [](const ToolArguments& a) { return DumpTrivia(a[2]); }},
           {"list-trivia", 1, [](const ToolArguments& a) { return ListTrivia(a[2]); }},
           {"import-usertriv", 2, [](const ToolArguments& a) { return ImportUserTrivia(a[2], a[3]); }},
+          {"check-shared", 2, [](const ToolArguments& a) { return CheckShared(a[2], a[3]); }},
       });
 }
