@@ -7,7 +7,7 @@ packages=(cmake ninja-build g++ pkg-config libncurses-dev scdoc)
 if [ "${1-}" != "--sysop" ]; then
   # The tests, the benchmarks, the format check, and the real clients and loads the tests use.
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev socat faketime clang-format telnet
-             tmux man-db stress-ng)
+             tmux man-db stress-ng glusterfs-server glusterfs-client)
 fi
 missing=()
 for package in "${packages[@]}"; do
