@@ -1,5 +1,7 @@
 #include "tests/support/visit_script.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -54,21 +56,34 @@ std::string Quoted(std::string_view text) {
 // A caller's line: the exact bytes after the last match.
 class LineSide : public ScriptSide {
  public:
-  LineSide(PtyChannel& line, PtyProcess& program) : line_(line), program_(program) {}
+  // `meanwhile`, when given, runs between short waits: it reads the program's other terminal, so
+  // that the program never waits on a full one.
+  LineSide(PtyChannel& line, PtyProcess& program, std::function<void()> meanwhile = {})
+      : line_(line), program_(program), meanwhile_(std::move(meanwhile)) {}
   std::string Name() const override { return "the caller"; }
   void SendKeys(std::string_view keys) override { line_.Send(keys); }
-  bool WaitForText(std::string_view text, int timeoutMs) override { return line_.WaitFor(text, timeoutMs); }
+  bool WaitForText(std::string_view text, int timeoutMs) override {
+    if (!meanwhile_) return line_.WaitFor(text, timeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      meanwhile_();
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (line_.WaitFor(text, static_cast<int>(std::clamp<long long>(left.count(), 0, 100)))) return true;
+      if (line_.atEnd() || left.count() <= 0) return false;
+    }
+  }
   // Enter goes only after the echo: text and Enter typed together would reach the door as one
   // chunk of text.
   bool TypeAndEnter(std::string_view text, const std::function<bool()>& programWaits) override {
     if (!programWaits()) return false;
     line_.Send(text);
-    if (!line_.WaitFor(text, kDoorPatienceMs)) return false;
+    if (!WaitForText(text, kDoorPatienceMs)) return false;
     line_.Send("\r");
     return true;
   }
   bool ReachMainMenu(std::string* why) override {
-    if (ReachMainMenuOn(line_, program_)) return true;
+    if (ReachMainMenuOn(line_, program_, nullptr, meanwhile_)) return true;
     *why = "the main menu's command prompt never came";
     return false;
   }
@@ -82,6 +97,7 @@ class LineSide : public ScriptSide {
  private:
   PtyChannel& line_;
   PtyProcess& program_;
+  std::function<void()> meanwhile_;
 };
 
 // A keyboard with a screen, through the functions of whichever helper runs the program.
@@ -331,6 +347,51 @@ ExitStatus LineScript::WaitForProgramExit() {
 }
 
 std::string LineScript::ProgramStderr() const {
+  return stderrPath_.empty() ? std::string() : ReadWhole(stderrPath_);
+}
+
+LocalScreenScript::LocalScreenScript(PtyProcess& program, PtyChannel& callerLine, std::string doorDirectory,
+                                     std::string stderrPath)
+    : VisitScript(std::move(doorDirectory)),
+      program_(program),
+      stderrPath_(std::move(stderrPath)),
+      screen_(std::make_unique<VtermScreen>(25, 80)) {
+  caller_ = std::make_unique<LineSide>(callerLine, program, [this] {
+    program_.line().Pump(0);
+    FeedScreen();
+  });
+  sysop_ = std::make_unique<ScreenSide>(
+      [this](std::string_view keys) { program_.line().Send(keys); },
+      [this](const ScreenSide::Ready& ready, int timeoutMs) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+          FeedScreen();
+          if (ready(*screen_)) return true;
+          const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+              deadline - std::chrono::steady_clock::now());
+          if (program_.line().atEnd() || left.count() <= 0) return false;
+          program_.line().Pump(static_cast<int>(left.count()));
+        }
+      },
+      [this] { return screen_->ScreenText(); });
+  UseSides(caller_.get(), sysop_.get());
+}
+
+LocalScreenScript::~LocalScreenScript() = default;
+
+void LocalScreenScript::FeedScreen() {
+  const std::string& received = program_.line().Received();
+  if (received.size() > fed_) {
+    screen_->Feed(std::string_view(received).substr(fed_));
+    fed_ = received.size();
+  }
+}
+
+ExitStatus LocalScreenScript::WaitForProgramExit() {
+  return program_.WaitForExit(kDoorPatienceMs);
+}
+
+std::string LocalScreenScript::ProgramStderr() const {
   return stderrPath_.empty() ? std::string() : ReadWhole(stderrPath_);
 }
 

@@ -206,6 +206,33 @@ class LineScript : public VisitScript {
   std::unique_ptr<ScriptSide> line_;
 };
 
+// Any program already started with its local screen on its own terminal and its caller on
+// `callerLine`, such as the door run with --console=tty on a line of its own; the screen is read
+// through libvterm.
+class LocalScreenScript : public VisitScript {
+ public:
+  LocalScreenScript(PtyProcess& program, PtyChannel& callerLine, std::string doorDirectory,
+                    std::string stderrPath = "");
+  ~LocalScreenScript() override;
+
+  const VtermScreen& screen() const { return *screen_; }
+
+ protected:
+  PtyProcess& Program() override { return program_; }
+  ExitStatus WaitForProgramExit() override;
+  std::string ProgramStderr() const override;
+
+ private:
+  void FeedScreen();
+
+  PtyProcess& program_;
+  std::string stderrPath_;
+  std::unique_ptr<VtermScreen> screen_;
+  size_t fed_ = 0;
+  std::unique_ptr<ScriptSide> caller_;
+  std::unique_ptr<ScriptSide> sysop_;
+};
+
 // A remote visit with both sides on pseudo-terminals (RemoteLocalScreen): the caller on the COM
 // port and the sysop at the local keyboard and screen. The script starts on the caller's side.
 class RemoteLocalScript : public VisitScript {

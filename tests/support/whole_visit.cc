@@ -1,5 +1,6 @@
 #include "tests/support/whole_visit.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "common/data/master_file.h"
@@ -100,7 +101,8 @@ bool ReachMainMenu(PtyProcess& door, std::string* why) {
   return ReachMainMenuOn(door.line(), door, why);
 }
 
-bool ReachMainMenuOn(PtyChannel& line, PtyProcess& program, std::string* why) {
+bool ReachMainMenuOn(PtyChannel& line, PtyProcess& program, std::string* why,
+                     const std::function<void()>& meanwhile) {
   constexpr std::string_view kMenuPrompt = "<COMMANDS:";
   // The end of "Press [Any Key] to continue...", with or without colours.
   constexpr std::string_view kKeyPrompt = " to continue...";
@@ -129,7 +131,8 @@ bool ReachMainMenuOn(PtyChannel& line, PtyProcess& program, std::string* why) {
       if (why) *why = line.Received();
       return false;
     }
-    line.Pump(static_cast<int>(left));
+    if (meanwhile) meanwhile();
+    line.Pump(meanwhile ? std::min<int>(static_cast<int>(left), 100) : static_cast<int>(left));
   }
 }
 

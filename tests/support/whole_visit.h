@@ -74,7 +74,9 @@ std::string MasterItem(const DoorFixture& door, int number);
 bool ReachMainMenu(ScriptedCaller& caller, std::string* why = nullptr);
 // The same for any door on a pty (one started without a DoorFixture).
 bool ReachMainMenu(PtyProcess& door, std::string* why = nullptr);
-// The same on a caller's `line` that is not the program's own terminal (a COM port's pty).
-bool ReachMainMenuOn(PtyChannel& line, PtyProcess& program, std::string* why = nullptr);
+// The same on a caller's `line` that is not the program's own terminal (a COM port's pty);
+// `meanwhile`, when given, runs between short waits (to read the program's other terminal).
+bool ReachMainMenuOn(PtyChannel& line, PtyProcess& program, std::string* why = nullptr,
+                     const std::function<void()>& meanwhile = {});
 
 }  // namespace minutary
