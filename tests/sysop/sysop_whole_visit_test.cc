@@ -4,13 +4,13 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
-#include <iterator>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "tests/support/door_fixture.h"
+#include "tests/support/remote_local_screen.h"
 #include "tests/support/scripted_caller.h"
 #include "tests/support/visit_script.h"
 #include "tests/support/vterm_screen.h"
@@ -26,11 +26,6 @@ void InstallSysopProgram(const DoorFixture& door) {
 
 int64_t AddSysopCaller(const DoorFixture& door) {
   return AddCaller(door, [](UserRecord& r) { r.overrides.sysopMenu = 'Y'; });
-}
-
-void ExpectCleanEnd(ExitStatus status, const DoorFixture& door, const std::string& why) {
-  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << why;
-  EXPECT_FALSE(door.FileExists("MINUTARY.ERR")) << door.ReadFile("MINUTARY.ERR");
 }
 
 // From the door's start to the sysop program's menu, started from the door's main menu.
@@ -188,72 +183,44 @@ class SysopWithLocalScreen : public ::testing::Test {
     options.stderrPath = door.rootDir() + "/stderr.txt";
     options.extraTerminals = {"CALLER_LINE"};
     process = std::make_unique<PtyProcess>(std::move(options));
+    // The caller's side first; the local screen is read all along.
+    script = std::make_unique<LocalScreenScript>(*process, process->extra(0), door.doorDir(),
+                                                 door.rootDir() + "/stderr.txt");
   }
-  PtyChannel& caller() { return process->extra(0); }
-  std::string ReadStderr() const {
-    std::ifstream in(door.rootDir() + "/stderr.txt");
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  // Reads the local screen meanwhile, so that the door never waits on a full terminal.
-  bool CallerWaitsFor(std::string_view text) {
-    for (int i = 0; i < 200; ++i) {
-      if (caller().WaitFor(text, 100)) return true;
-      process->line().Pump(0);
-    }
-    return false;
-  }
-  // Waits until the local status row shows `minutes` as the minutes left.
-  bool LocalStatusShows(const std::string& minutes) {
-    for (int i = 0; i < 400; ++i) {
-      process->line().Pump(50);
-      VtermScreen screen(25, 80);
-      screen.Feed(process->line().Received());
-      const std::string row = screen.RowText(24);
-      if (row.size() > 75 && row.substr(75).starts_with(minutes)) return true;
-    }
-    return false;
-  }
-  void ReachSysopMenu() {
-    // Every "Press [Any Key]" of the admission is answered until the main menu's prompt comes.
-    for (int i = 0; i < 400; ++i) {
-      process->line().Pump(0);
-      caller().Pump(50);
-      const std::string since = caller().SinceCursor();
-      if (since.find("<COMMANDS:") != std::string::npos) break;
-      if (since.find("[Any Key]") != std::string::npos && caller().WaitFor("[Any Key]", 0))
-        caller().Send(" ");
-    }
-    ASSERT_TRUE(CallerWaitsFor("<COMMANDS:")) << caller().Received();
-    caller().Send("S");
-    ASSERT_TRUE(CallerWaitsFor(" Your Selection >> ")) << caller().SinceCursor();
-  }
+  LocalScreenScript& Script() { return *script; }
+  VisitScript& ReachSysopMenu() { return EnterSysopMenu(Script()); }
 
   DoorFixture door;
   std::unique_ptr<PtyProcess> process;
+  std::unique_ptr<LocalScreenScript> script;
 };
+
+// The local status row showing `minutes` as the minutes left.
+std::function<bool(const VtermScreen&)> StatusShows(const std::string& minutes) {
+  return [minutes](const VtermScreen& screen) {
+    const std::string row = screen.RowText(24);
+    return row.size() > 75 && row.substr(75).starts_with(minutes);
+  };
+}
 
 TEST_F(SysopWithLocalScreen, ArrowOnTheLocalConsoleGivesFiveMinutes) {
   Start();
-  ReachSysopMenu();
-  process->line().Send("\x1bOA");
-  process->line().Send("\x1bOA");
-  process->line().Send("\x1bOB");
-  ASSERT_TRUE(LocalStatusShows("78")) << caller().SinceCursor();
-  caller().Send("R");
-  ASSERT_TRUE(CallerWaitsFor("Time Left: " + std::string(kAnsiRed) + "78\r\n")) << caller().SinceCursor();
-  ASSERT_TRUE(CallerWaitsFor("<COMMANDS:")) << caller().SinceCursor();
-  caller().Send("Q");
-  ExpectCleanEnd(process->WaitForExit(kDoorPatienceMs), door, ReadStderr());
+  ASSERT_TRUE(ReachSysopMenu()
+                  .OnSysop()
+                  .Press(kXtermUp)
+                  .Press(kXtermUp)
+                  .Press(kXtermDown)
+                  .ExpectScreen("78 minutes on the status row", StatusShows("78")));
+  ASSERT_TRUE(ReturnWithAndQuit(Script().OnCaller(), "78"));
   EXPECT_EQ(door.ReadLines("WCWORK/NODE1/USERINFO.DAT").at(7), "78");
 }
 
 TEST_F(SysopWithLocalScreen, TimeLimitInsideReturnsToTheDoorWhichEndsTheVisit) {
   Start();
-  ReachSysopMenu();
-  for (int i = 0; i < 15; ++i) process->line().Send("\x1bOB");
-  ASSERT_TRUE(CallerWaitsFor("TIME LIMIT EXCEEDED!\r\n")) << caller().SinceCursor();
-  ASSERT_TRUE(CallerWaitsFor("Time Limit Exceeded...")) << caller().SinceCursor();
-  ExpectCleanEnd(process->WaitForExit(kDoorPatienceMs), door, ReadStderr());
+  ASSERT_TRUE(ReachSysopMenu().OnSysop());
+  for (int i = 0; i < 15; ++i) ASSERT_TRUE(Script().Send(kXtermDown));
+  ASSERT_TRUE(
+      Script().OnCaller().Expect("TIME LIMIT EXCEEDED!\r\n").Expect("Time Limit Exceeded...").EndsCleanly());
   EXPECT_EQ(door.ReadLines("WCWORK/NODE1/USERINFO.DAT").size(), 18u);
 }
 
