@@ -84,10 +84,9 @@ Screen RunBankMove(Visit& visit, const BankMove& move) {
     }
     visit.outputState = OutputState::kPrompt;
     for (const auto& [text, print] : move.prompt) PrintPiece(visit, std::string(text), print);
-    GetLine(visit);
+    const std::string typed = GetLine(visit);
     PrintLine(visit);
-    const std::string typed = visit.answer;
-    const double amount = TypedAmount(visit);
+    const double amount = ParseNumber(typed);
     if (!(amount > 0)) return Screen::kTimeBank;
     const std::string refusal = MakeMove(visit, move, amount);
     if (!refusal.empty()) {

@@ -63,8 +63,7 @@ void PauseAfterDeposit(Visit& visit) {
     PrintPiece(visit, "Any Other Key", PrintYellow);
     PrintPiece(visit, "] to return to the Time Bank Menu.", PrintRed);
     visit.allowedKeys.clear();
-    GetKey(visit);
-    if (visit.answer == "G") Goodbye(visit);
+    if (GetKey(visit) == "G") Goodbye(visit);
   } else if (visit.graphicMenus) {
     PrintPiece(visit, std::string(20, ' '), PrintWhite);
     PressAnyKey(visit);

@@ -48,10 +48,6 @@ void PrintDoubleRule(Visit& visit) {
   PrintLine(visit);
 }
 
-double TypedAmount(const Visit& visit) {
-  return ParseNumber(visit.answer);
-}
-
 void ShowRefusal(Visit& visit, std::string message) {
   PrintColouredLine(visit, std::move(message), PrintWhite);
   PressAnyKey(visit);

@@ -14,8 +14,6 @@ void PrintBankTitleBox(Visit& visit, std::string_view gap, std::string_view titl
 // A row of 79 double horizontal lines, and that row printed in the current colour.
 std::string DoubleRule();
 void PrintDoubleRule(Visit& visit);
-// The typed amount as a number: the value of its leading number, 0 when it has none.
-double TypedAmount(const Visit& visit);
 // A refusal: the white line `message`, then PressAnyKey.
 void ShowRefusal(Visit& visit, std::string message);
 
