@@ -45,7 +45,9 @@ ViewResult RecordFileIo::View(int64_t offset, size_t size) {
 }
 
 ViewResult DescriptorIo::View(int64_t offset, size_t size) {
-  if (size == 0) return RecordFileIo::View(offset, size);
+  // A network file system's client may keep pages another machine has changed since: there the
+  // bytes are read afresh from the server instead.
+  if (size == 0 || network_) return RecordFileIo::View(offset, size);
   static const int64_t page = sysconf(_SC_PAGESIZE);
   const int64_t start = offset - offset % page;
   const size_t lead = static_cast<size_t>(offset - start);
