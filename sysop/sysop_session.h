@@ -46,9 +46,11 @@ struct SysopSession : Terminal {
   int64_t callerRecordNumber = 0;  // the caller's record in TIME.DAT (not used in a local run)
   int interruptLine = 0;           // passed to the line
   // When the caller's time runs out, in seconds after midnight of `startDay` (so past 86400 when
-  // it falls tomorrow). Moved by the arrow keys and by Change Your Time Left.
+  // it falls a day later). Moved by the arrow keys and by Change Your Time Left.
   double endMoment = 0;
-  int32_t startDay = 0;    // the day number the program started on
+  // The day number the program's moments count from: the day the door handed the caller over on
+  // in a caller's run, else the day the program started on.
+  int32_t startDay = 0;
   DropLines drop;          // USERINFO.DAT 1-20, DOOR.SYS line n at n + 20
   DoorConfig config;       // MINUTARY.CFG lines 1 to 30
   std::string callerName;  // shown on the status row

@@ -126,7 +126,11 @@ void SysopStartUp(SysopSession& s) {
     if (s.callerRecordNumber < 1 || s.callerRecordNumber > s.userDatabase->UserRecordCount())
       throw Failure(kErrorBadRecordNumber, kUserDatabaseFileName,
                     "no record " + std::to_string(s.callerRecordNumber));
-    s.endMoment = s.userDatabase->ReadUserRecord(s.callerRecordNumber).handOverEndMoment;
+    const UserRecord caller = s.userDatabase->ReadUserRecord(s.callerRecordNumber);
+    s.endMoment = caller.handOverEndMoment;
+    // The end moment counts from midnight of the door's day: yesterday for a run that started just
+    // after midnight. The program's clock counts from there too, and so does the moment written back.
+    if (!s.IsLocalRun()) s.startDay = HandOverDayOf(caller.handOverDay, s.startDay);
   } else if (!s.IsLocalRun()) {
     throw Failure(kErrorIllegalFunctionCall, "", "a caller's run needs the argument P%R~I");
   }

@@ -59,7 +59,7 @@ std::array<uint8_t, kUserRecordSize> EncodeUserRecord(const UserRecord& record) 
   PutInt16(out, kTriviaAttemptsToday, record.triviaAttemptsToday);
   PutFlag(out, kGraphicMenus, record.graphicMenus);
   PutInt32(out, kHandOverEndMoment, record.handOverEndMoment);
-  PutBytes(out, kReserved95, record.reserved95);
+  PutInt16(out, kHandOverDay, record.handOverDay);
   out[kPrizeFlag] = record.prizeFlag ? static_cast<uint8_t>('Y') : record.noPrizeByte;
   PutBytes(out, kReserved98, record.reserved98);
   return bytes;
@@ -94,11 +94,36 @@ UserRecord DecodeUserRecord(std::span<const uint8_t> in) {
   record.triviaAttemptsToday = GetInt16(in, kTriviaAttemptsToday);
   record.graphicMenus = GetFlag(in, kGraphicMenus);
   record.handOverEndMoment = GetInt32(in, kHandOverEndMoment);
-  GetBytes(in, kReserved95, record.reserved95);
+  record.handOverDay = GetInt16(in, kHandOverDay);
   record.prizeFlag = GetFlag(in, kPrizeFlag) == 'Y';
   if (!record.prizeFlag) record.noPrizeByte = in[kPrizeFlag];
   GetBytes(in, kReserved98, record.reserved98);
   return record;
+}
+
+namespace {
+
+constexpr int32_t kHandOverDayBase = 2451545;  // 1 January 2000
+constexpr int32_t kHandOverDayRound = 65535;
+
+// 1 to 65,535: the field's value for `day`, read as unsigned.
+int32_t HandOverDayCode(int32_t day) {
+  const int32_t since = (day - kHandOverDayBase) % kHandOverDayRound;
+  return 1 + (since < 0 ? since + kHandOverDayRound : since);
+}
+
+}  // namespace
+
+int16_t HandOverDayField(int32_t day) {
+  return static_cast<int16_t>(static_cast<uint16_t>(HandOverDayCode(day)));
+}
+
+int32_t HandOverDayOf(int16_t field, int32_t today) {
+  if (field == 0) return today;
+  int32_t back = (HandOverDayCode(today) - static_cast<uint16_t>(field)) % kHandOverDayRound;
+  if (back < 0) back += kHandOverDayRound;
+  if (back > kHandOverDayRound / 2) back -= kHandOverDayRound;
+  return today - back;
 }
 
 UserRecord NewUserRecord(std::string_view name, std::string_view securityLevel) {

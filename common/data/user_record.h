@@ -50,8 +50,9 @@ struct UserRecord {
   int16_t triviaPointer = 0;
   int16_t triviaAttemptsToday = 0;
   char graphicMenus = 'Y';
-  int32_t handOverEndMoment = 0;
-  bool prizeFlag = false;  // a prize waits in TIME.PRZ: 'Y' in the record
+  int32_t handOverEndMoment = 0;  // seconds after midnight of the day handOverDay names
+  int16_t handOverDay = 0;        // HandOverDayField of the day the door handed over on; 0: none written
+  bool prizeFlag = false;         // a prize waits in TIME.PRZ: 'Y' in the record
   // The byte that said "no prize" as stored ('N', or what an older record holds), written back while
   // no prize waits so that a rewrite changes no byte it has no reason to.
   uint8_t noPrizeByte = 'N';
@@ -59,7 +60,6 @@ struct UserRecord {
   std::array<uint8_t, 5> reserved34{};
   uint8_t reserved41 = 0;
   std::array<uint8_t, 10> reserved50{};
-  std::array<uint8_t, 2> reserved95{};
   std::array<uint8_t, 9> reserved98{};
 
   bool operator==(const UserRecord&) const = default;
@@ -67,6 +67,14 @@ struct UserRecord {
 
 std::array<uint8_t, kUserRecordSize> EncodeUserRecord(const UserRecord& record);
 UserRecord DecodeUserRecord(std::span<const uint8_t> bytes);
+
+// The hand-over day as the record keeps it, beside the end moment that counts from its midnight: the
+// days since 1 January 2000, plus one, counted round every 65,535 days (so 16 bits hold any day and
+// 0 is left for a record no hand-over wrote).
+int16_t HandOverDayField(int32_t day);
+
+// The day number a hand-over day field names, taken as the one nearest `today`; `today` itself for 0.
+int32_t HandOverDayOf(int16_t field, int32_t today);
 
 // The record a new user gets: no overrides, "Never" visited, trivia pointer 9999, graphic menus and
 // the prize flag on, "XXX" in the last reserved text.

@@ -38,7 +38,7 @@ enum : size_t {
   kTriviaAttemptsToday = 88,
   kGraphicMenus = 90,
   kHandOverEndMoment = 91,
-  kReserved95 = 95,
+  kHandOverDay = 95,
   kPrizeFlag = 97,
   kReserved98 = 98,
 };
@@ -47,7 +47,8 @@ static_assert(kReserved34 + 5 == kBankMenuOverride);
 static_assert(kReserved50 + 10 == kLastOnDate);
 static_assert(kLastOnDate + kLastOnDateWidth == kBankBalance);
 static_assert(kSecurityLevel + kSecurityLevelWidth == kWithdrawnToday);
-static_assert(kHandOverEndMoment + 4 == kReserved95);
+static_assert(kHandOverEndMoment + 4 == kHandOverDay);
+static_assert(kHandOverDay + 2 == kPrizeFlag);
 static_assert(kReserved98 + 9 == kUserRecordSize);
 }  // namespace user_field
 

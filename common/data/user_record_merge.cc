@@ -57,12 +57,12 @@ UserRecord MergeUserRecord(const UserRecord& baseCopy, const UserRecord& mineCop
   MergeField(&UserRecord::triviaPointer, base, mine, merged);
   MergeField(&UserRecord::graphicMenus, base, mine, merged);
   MergeField(&UserRecord::handOverEndMoment, base, mine, merged);
+  MergeField(&UserRecord::handOverDay, base, mine, merged);
   MergeField(&UserRecord::prizeFlag, base, mine, merged);
   MergeField(&UserRecord::noPrizeByte, base, mine, merged);
   MergeField(&UserRecord::reserved34, base, mine, merged);
   MergeField(&UserRecord::reserved41, base, mine, merged);
   MergeField(&UserRecord::reserved50, base, mine, merged);
-  MergeField(&UserRecord::reserved95, base, mine, merged);
   MergeField(&UserRecord::reserved98, base, mine, merged);
 
   // Each override on its own: the sysop may change one while the door holds the record.

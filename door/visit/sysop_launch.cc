@@ -9,6 +9,7 @@
 
 #include "common/console/console.h"
 #include "common/dates/clock.h"
+#include "common/dates/julian.h"
 #include "common/errors/failure.h"
 #include "common/serial/line.h"
 #include "common/serial/stop_signals.h"
@@ -109,10 +110,14 @@ void StartSysopProgram(Visit& visit) {
     return;
   }
 
-  const int32_t handedOver = HandOverEndMoment(visit.clock.SecondsSinceMidnight(), WholeMinutesLeft(visit));
+  // One reading for the day and the second, so that a hand-over at midnight is never a day out.
+  const ClockReading now = ReadDateAndSeconds(visit.clock);
+  const int32_t handedOver = HandOverEndMoment(now.seconds, WholeMinutesLeft(visit));
   // Saved by the merge, so that what others wrote meanwhile (a transfer into the caller's bank) is
   // kept.
   visit.userRecord.handOverEndMoment = handedOver;
+  // The sysop program counts the end moment from this day's midnight, whichever day it starts on.
+  visit.userRecord.handOverDay = HandOverDayField(Date2Julian(now.date));
   SaveCallerRecord(visit);
 
   SysopProcessResult run;

@@ -43,7 +43,7 @@ UserRecord Pattern(int writer, int serial) {
   record.triviaAttemptsToday = static_cast<int16_t>(base + 5);
   record.handOverEndMoment = writer * 100000 + serial;
   for (size_t i = 0; i < record.reserved98.size(); ++i) record.reserved98[i] = static_cast<uint8_t>(base + i);
-  record.reserved95 = {static_cast<uint8_t>(writer), static_cast<uint8_t>(serial)};
+  record.handOverDay = static_cast<int16_t>(writer * 256 + serial % 256);
   return DecodeUserRecord(EncodeUserRecord(record));
 }
 

@@ -78,6 +78,7 @@ TEST(UserRecordCodec, EveryFieldAtItsOffset) {
   EXPECT_EQ(record.triviaAttemptsToday, 3);
   EXPECT_EQ(record.graphicMenus, 'N');
   EXPECT_EQ(record.handOverEndMoment, 123456);
+  EXPECT_EQ(record.handOverDay, static_cast<int16_t>(0xadde));
   EXPECT_EQ(record.prizeFlag, true);
   // Every reserved byte, odd values included, comes back out exactly as it went in.
   EXPECT_EQ(Vector(EncodeUserRecord(record)), fixture.get());
@@ -108,6 +109,33 @@ TEST(UserRecordCodec, PrizeFlagIsYesOnlyForY) {
     record.prizeFlag = false;
     EXPECT_EQ(Vector(EncodeUserRecord(record))[97], c.waiting ? 'N' : c.stored);
   }
+}
+
+// The hand-over day's field names the day again from any day within 89 years of it, across the
+// 16 bits' wrap and before 2000, and is never 0, which is left for a record no hand-over wrote.
+TEST(UserRecordCodec, HandOverDayNamesTheDayNearestToday) {
+  constexpr int32_t k2000 = 2451545;  // 01-01-2000
+  struct Case {
+    int32_t day;
+    int32_t today;
+  };
+  const Case cases[] = {
+      {2461395, 2461395},              // the same day
+      {2461395, 2461396},              // a sysop program started after midnight
+      {2461396, 2461395},              // a clock set back meanwhile
+      {k2000, k2000 + 1},              // the first day counted
+      {k2000 + 65534, k2000 + 65535},  // the last day before the count comes round
+      {k2000 + 65534, k2000 + 65536},  // and across it
+      {2448258, 2448258 + 32767},      // 01-01-1991, nearly 90 years on
+      {2448258 + 32767, 2448258},      // and as far back
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.day) + " read on " + std::to_string(c.today));
+    EXPECT_EQ(HandOverDayOf(HandOverDayField(c.day), c.today), c.day);
+  }
+  for (int32_t day = k2000 - 2; day < k2000 + 2 * 65535 + 2; ++day)
+    ASSERT_NE(HandOverDayField(day), 0) << day;
+  EXPECT_EQ(HandOverDayOf(0, 2461396), 2461396) << "no hand-over day written: today";
 }
 
 TEST(UserRecordCodec, TextFieldsAreCutOrPadded) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "common/dates/julian.h"
 #include "common/errors/failure.h"
 #include "sysop/leave_sysop_program.h"
 #include "sysop/sysop_error_trap.h"
@@ -123,6 +124,50 @@ TEST(SysopProgram, CallersRunShowsTheMenuOnTheLineAndHandsTheTimeBack) {
   EXPECT_EQ(h.line.openCalls().back().interruptLine, 3);
   EXPECT_EQ(h.line.closeCount(), 1) << "the line is given back to the door";
   EXPECT_EQ(h.console.RowText(24).substr(0, 12), " MARY PORTER");
+}
+
+// The end moment counts from midnight of the day the door handed over on, whatever day the program
+// starts on; a record that names no day (written before the day was kept) counts on the program's.
+TEST(SysopProgram, EndMomentCountsFromTheDoorsDay) {
+  const int32_t day20 = Date2Julian("12-20-2026");
+  constexpr int32_t kDoorNoon = 43200;
+  struct Case {
+    const char* what;
+    int16_t handOverDay;
+    const char* date;
+    double seconds;
+    int32_t handedOver;
+    const char* minutesShown;
+    double written;  // after "3" and 70 minutes: now and 70 minutes (and two seconds), from that midnight
+  };
+  const Case cases[] = {
+      {"same day", HandOverDayField(day20), "12-20-2026", 86370, 86340 + 70 * 60, "69", 86370 + 2 + 4200},
+      {"started after midnight", HandOverDayField(day20), "12-21-2026", 60, 86340 + 70 * 60, "68",
+       86400 + 60 + 2 + 4200},
+      {"a day of its own", HandOverDayField(day20 + 1), "12-21-2026", 60, 60 + 70 * 60, "70", 60 + 2 + 4200},
+      {"no day written", 0, "12-20-2026", kDoorNoon, kDoorNoon + 3600, "60", kDoorNoon + 2 + 4200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SysopHarness h("NODE%1~3");
+    h.AddCallerRecord(c.handedOver);
+    UserDatabase::Open(h.door.doorDir()).UpdateUserRecord(1, [&](UserRecord& r) {
+      r.handOverDay = c.handOverDay;
+    });
+    h.clock.Set(c.date, c.seconds);
+    // The figure on the status row when the menu first waits; then "3", 70 minutes, and back.
+    std::string shown;
+    const std::vector<std::string> typed = {"3", "70\r", "R"};
+    size_t next = 0;
+    h.line.onWait = [&](int) {
+      if (next == 0) shown = h.console.RowText(24).substr(75);
+      if (next < typed.size()) h.line.Feed(typed[next++]);
+    };
+    EXPECT_EQ(h.Run(), kSysopExitDone);
+    EXPECT_EQ(shown, c.minutesShown);
+    EXPECT_EQ(h.Record().handOverEndMoment, c.written);
+    EXPECT_EQ(h.Record().handOverDay, c.handOverDay) << "the day stays the door's";
+  }
 }
 
 TEST(SysopProgram, ChangeTimeLeftTakesOneTo999Minutes) {

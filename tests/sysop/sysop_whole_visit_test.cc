@@ -2,6 +2,7 @@
 // crosses both ways, the local console's arrows, a run by hand, carrier loss and the time limit.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -60,6 +61,31 @@ TEST(SysopWholeVisit, ChangedTimeLeftReachesTheHost) {
                   .Expect(" Your Selection >> "));
   ASSERT_TRUE(ReturnWithAndQuit(GiveAHundredMinutes(caller), "100"));
   EXPECT_EQ(door.ReadLines("WCWORK/NODE1/USERINFO.DAT").at(7), "100");
+}
+
+// The door hands the caller over a minute before midnight; the sysop program starts on the next day
+// (its clock set apart by a wrapper the door starts in its place) and gives the caller 100 minutes
+// from its own now, two minutes later: the door takes back 102, not a day less.
+TEST(SysopWholeVisit, AHandOverJustBeforeMidnightCountsOnTheDoorsDay) {
+  DoorFixture door;
+  AddSysopCaller(door);
+  door.WriteFile("MUSYSOP",
+                 "#!/bin/sh\nFAKETIME='2026-12-21 00:01:00' exec '" + SysopBinary() + "' \"$@\"\n");
+  ASSERT_EQ(chmod(door.PathOf("MUSYSOP").c_str(), 0755), 0);
+  CallerScript visit(door, RunAt("23:59:00"));
+  ASSERT_TRUE(visit.ReachMainMenu()
+                  .Press("S")
+                  .Expect(" Your Selection >> ")
+                  .Press("3")
+                  .Expect("???? >>> ")
+                  .TypeLine("100")
+                  .Expect(" Your Selection >> ")
+                  .Press("R")
+                  .Expect("Time Left: " + std::string(kAnsiRed) + "102\r\n")
+                  .Expect("<COMMANDS:")
+                  .Press("Q")
+                  .EndsCleanly());
+  EXPECT_EQ(door.ReadLines("WCWORK/NODE1/USERINFO.DAT").at(7), "102");
 }
 
 // DEL, which today's terminals send for Backspace, corrects the typed minutes as BS does.
