@@ -68,6 +68,7 @@ int RunSysopSession(SysopSession& s, const std::function<void(SysopSession&)>& s
       // A date before 1583: the message on the local screen, and an end that writes nothing back.
       const std::string message = stop.what();
       next = [&s, message] {
+        s.plainMessage = message;
         s.console.Write(message);
         s.console.EndLine();
         EndSysopProgram(s, kSysopExitFailed);
@@ -98,7 +99,8 @@ int RunSysopProgram(const SysopOptions& options) {
     SysopSession session(pieces.line, pieces.console, pieces.clock, pieces.workingDirectory,
                          options.commandTail);
     session.dropFile = options.dropFile;
-    return ProgramEnding{RunSysopSession(session), {}};
+    const int status = RunSysopSession(session);
+    return ProgramEnding{status, std::move(session.plainMessage)};
   });
 }
 

@@ -63,6 +63,9 @@ struct SysopSession : Terminal {
   bool portOpen = false;         // the caller's line is taken into use
   std::string minutesShown;      // the figure on the status row, for the refresh
   bool statusRowsDrawn = false;  // the status rows are on the local screen
+  // A message that ends the run, for standard error once the local screen is gone (where it would
+  // not stay readable, or where there is none).
+  std::string plainMessage;
 
   // The three files held open for the whole run.
   std::optional<UserDatabase> userDatabase;

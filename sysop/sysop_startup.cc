@@ -155,6 +155,12 @@ void SysopStartUp(SysopSession& s) {
     s.callerName = s.drop.Line(drop_line::kCallerName);
   }
   if (s.drop.Line(drop_line::kLocalCaller) == "LOCAL") s.localModeFlag = true;
+  // Nobody could answer a single prompt: end now rather than wait for ever.
+  if (s.localModeFlag && s.console.KeyboardFd() < 0)
+    throw ProgramStop(
+        std::string("musysop: no local keyboard (--console=none, or no terminal) and no caller's line (") +
+        (s.IsLocalRun() ? "a run by hand" : "the drop file names a local caller") +
+        "): nothing to read a key from");
   s.colourCodes = SysopColourCodes(s.drop);
   OpenCallerLine(s);
   s.currentFileName.clear();

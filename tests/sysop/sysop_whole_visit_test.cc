@@ -176,6 +176,36 @@ TEST(SysopWholeVisit, CarrierLossInsideEndsBothProgramsWithTheRecordSaved) {
   EXPECT_EQ(record.handOverEndMoment, 14 * 3600 + 3 * 60 + 22 + 73 * 60);
 }
 
+// Started where nobody could answer it (no local keyboard, and a run by hand or a local caller, which
+// use no line), the sysop program ends at once, says what it lacks and writes nothing back.
+TEST(SysopWholeVisit, WithNeitherKeyboardNorLineItEndsAndSaysWhy) {
+  struct Case {
+    const char* what;
+    bool byHand;
+  };
+  const Case cases[] = {{"a run by hand", true}, {"the drop file names a local caller", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DoorFixture door;
+    AddSysopCaller(door);
+    if (!c.byHand) door.SetLoggedOnLocally(true);
+    const std::string before = door.ReadFile("TIME.DAT");
+    DoorRun run;
+    run.binary = SysopBinary();
+    run.tail = c.byHand ? "" : door.nodeDir() + "%1~3";
+    ScriptedCaller sysop(door, run);  // --line=stdio --console=none
+    const ExitStatus status = sysop.WaitForExit();
+    EXPECT_TRUE(status.exited && status.code == 1) << status.Describe() << sysop.Stderr();
+    EXPECT_NE(
+        sysop.Stderr().find("musysop: no local keyboard (--console=none, or no terminal) and no caller's "
+                            "line (" +
+                            std::string(c.what) + "): nothing to read a key from\n"),
+        std::string::npos)
+        << sysop.Stderr();
+    EXPECT_EQ(door.ReadFile("TIME.DAT"), before);
+  }
+}
+
 // A run by hand at the local keyboard: no caller, two hours, and TIME.DAT untouched.
 TEST(SysopWholeVisit, RunByHandShowsTheLocalMenu) {
   DoorFixture door;
