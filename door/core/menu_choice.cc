@@ -17,14 +17,16 @@ bool LogOffAllowed(const Visit& visit) {
 }
 
 char TakeMenuChoice(Visit& visit) {
+  std::string choice;
   if (!visit.hotKey.empty()) {
-    visit.answer = UpperAscii(visit.hotKey);
+    choice = UpperAscii(visit.hotKey);
+    visit.answer = choice;
     visit.hotKey.clear();
   } else {
     PrintCommandPrompt(visit);
-    GetKey(visit);
+    choice = GetKey(visit);
   }
-  return visit.answer.size() == 1 ? visit.answer[0] : '\0';
+  return choice.size() == 1 ? choice[0] : '\0';
 }
 
 }  // namespace minutary

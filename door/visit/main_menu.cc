@@ -9,6 +9,7 @@
 #include "door/core/goodbye.h"
 #include "door/core/help_sections.h"
 #include "door/core/local_screen.h"
+#include "door/core/menu_choice.h"
 #include "door/core/pre_menu_checks.h"
 #include "door/core/return_to_bbs.h"
 #include "door/core/sysop_chat.h"
@@ -140,14 +141,7 @@ void EnterFeature(Visit& visit, char key) {
 // The caller's choice: the key typed ahead while the menu was drawn, or one read at the command prompt.
 char TakeChoice(Visit& visit, const std::string& keys) {
   visit.allowedKeys = keys;
-  if (!visit.hotKey.empty()) {
-    visit.answer = UpperAscii(visit.hotKey);
-    visit.hotKey.clear();
-  } else {
-    PrintCommandPrompt(visit);
-    GetKey(visit);
-  }
-  return visit.answer.size() == 1 ? visit.answer[0] : '\0';
+  return TakeMenuChoice(visit);
 }
 
 }  // namespace

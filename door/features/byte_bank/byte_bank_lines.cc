@@ -27,8 +27,7 @@ void PrintFigureLine(Visit& visit, const std::string& label, const std::string& 
 bool AskYes(Visit& visit, const std::string& question) {
   PrintPiece(visit, question, PrintWhite);
   visit.allowedKeys = "YN\r";
-  GetKey(visit);
-  if (visit.answer == "Y") return true;
+  if (GetKey(visit) == "Y") return true;
   PrintLine(visit);
   return false;
 }
@@ -40,8 +39,7 @@ int16_t AskAmount(Visit& visit, const std::string& prompt, int16_t maximum, cons
     PrintPiece(visit, NumberText(maximum), PrintYellow);
     PrintPiece(visit, ">>", PrintRed);
     PrintPiece(visit, "", PrintYellow);
-    GetLine(visit);
-    const double value = ParseNumber(visit.answer);
+    const double value = ParseNumber(GetLine(visit));
     if (value > maximum) {
       PrintLine(visit);
       PrintFigureLine(visit, overLabel, NumberText(maximum), unit);

@@ -104,9 +104,8 @@ void GiveTime(Visit& visit) {
   for (;;) {
     PrintPiece(visit, "Enter Time> ", PrintWhite);
     PrintPiece(visit, "", PrintYellow);
-    GetLine(visit);
+    const std::string typed = GetLine(visit);
     PrintLine(visit);
-    const std::string typed = visit.answer;
     const Answer answer = OfferAmount(visit, ParseNumber(typed), maximum);
     if (answer == Answer::kLeave) return;
     if (answer == Answer::kAskAgain) continue;

@@ -64,9 +64,8 @@ void SelectReceiver(Visit& visit) {
   NewScreen(visit);
   PrintPiece(visit, "Enter Part of the Users Name: ", PrintWhite);
   PrintPiece(visit, "", PrintYellow);
-  GetLine(visit);
+  const std::string part = GetLine(visit);
   PrintLine(visit);
-  const std::string part = visit.answer;
   if (part.empty()) return;
 
   const auto found = FindReceiver(visit, part);

@@ -139,8 +139,8 @@ void TellAboutQuestion(Visit& visit, const TriviaQuestion& question) {
 
 constexpr const char* kNoneOfTheAbove = "None of the Above";
 
-// The question in the caller's look; the guess is left in the answer.
-void AskQuestion(Visit& visit, const TriviaQuestion& question) {
+// The question in the caller's look; returns the caller's guess as typed.
+std::string AskQuestion(Visit& visit, const TriviaQuestion& question) {
   const auto& answers = question.answers;
   if (!visit.graphicMenus) {
     PrintColouredLine(visit, " Trivia Challenge - Answer (1 - 6)", PrintWhite);
@@ -152,8 +152,7 @@ void AskQuestion(Visit& visit, const TriviaQuestion& question) {
     PrintTextLine(visit, std::string("    6) ") + kNoneOfTheAbove);
     PrintTextLine(visit, "");
     PrintPiece(visit, "Please Enter Your Guess > ", PrintWhite);
-    GetLine(visit);
-    return;
+    return GetLine(visit);
   }
   const std::string rule(80, '\xCD');
   PrintColouredLine(visit, "                                ================", PrintRed);
@@ -178,8 +177,9 @@ void AskQuestion(Visit& visit, const TriviaQuestion& question) {
   PrintLine(visit);
   PrintPiece(visit, "                 Please Enter Your Guess >", PrintWhite);
   PrintPiece(visit, "", PrintRed);
-  GetLine(visit);
+  std::string guess = GetLine(visit);
   PrintLine(visit);
+  return guess;
 }
 
 // Pays or takes the bet and counts the answer, door-wide and in the question; true for a right answer.
@@ -330,8 +330,7 @@ void RunTriviaChallenge(Visit& visit) {
   visit.userRecord.triviaPointer = static_cast<int16_t>(number);
   const TriviaQuestion question = questions.ReadQuestion(number);
   TellAboutQuestion(visit, question);
-  AskQuestion(visit, question);
-  const double guess = ParseNumber(visit.answer);
+  const double guess = ParseNumber(AskQuestion(visit, question));
 
   const bool right = SettleBet(visit, questions, number, question, *bet, guess);
   const std::string resultText = right ? "" : kWrongResult;

@@ -47,8 +47,9 @@ std::optional<std::string> ReadCorrectAnswer(Visit& visit) {
   PrintPiece(visit, "ENTER", PrintGreen);
   PrintPiece(visit, "] to abort the question>", PrintWhite);
   visit.allowedKeys = "123456\r";
-  if (GetKey(visit) == "\r") return std::nullopt;
-  return visit.answer;
+  std::string key = GetKey(visit);
+  if (key == "\r") return std::nullopt;
+  return key;
 }
 
 // The first entry of the question and its answers; false when the caller abandons it.
@@ -127,8 +128,8 @@ void EditOrSave(Visit& visit, UserTriviaEntry& entry) {
   for (;;) {
     ShowEntry(visit, entry);
     visit.allowedKeys = "1234567A\r";
-    GetKey(visit);
-    const char key = visit.answer.empty() ? '\0' : visit.answer[0];
+    const std::string typed = GetKey(visit);
+    const char key = typed.empty() ? '\0' : typed[0];
     if (key == '1') {
       entry.question = ReadQuestion(visit);
     } else if (key >= '2' && key <= '6') {
