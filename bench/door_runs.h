@@ -24,6 +24,8 @@ inline constexpr const char* kMenuPrompt = "<COMMANDS:";
 
 struct ProcessRun {
   double seconds = 0;
+  double startUpSeconds = 0;  // a visit's: fork to the main menu's prompt
+  double leavingSeconds = 0;  // a visit's: Q sent to reaping
   long maxRssKb = 0;
   bool ok = false;
   std::string why;
@@ -80,6 +82,7 @@ inline ProcessRun Visit(const std::string& door, const std::string& dir) {
   std::string received;
   size_t cursor = 0;
   bool quit = false;
+  double quitAt = 0;
   run.ok = true;
   for (;;) {
     char buffer[4096];
@@ -91,6 +94,8 @@ inline ProcessRun Visit(const std::string& door, const std::string& dir) {
       const size_t key = received.find(kKeyPrompt, cursor);
       if (menu != std::string::npos) {
         cursor = menu;
+        quitAt = Now();
+        run.startUpSeconds = quitAt - start;
         quit = write(pty.master, "Q", 1) == 1;
       } else if (key != std::string::npos) {
         cursor = key + std::string(kKeyPrompt).size();
@@ -114,6 +119,7 @@ inline ProcessRun Visit(const std::string& door, const std::string& dir) {
     run.why = "the main menu never came; the door sent: " + received;
   }
   Reap(pid, start, run);
+  if (quit) run.leavingSeconds = start + run.seconds - quitAt;
   close(pty.master);
   return run;
 }
