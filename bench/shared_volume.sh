@@ -36,8 +36,10 @@ cp -r "$build/sample-door" "$work/volume/door"
 cp -r "$build/sample-door" "$work/local"
 "$bin/bench-shared-volume" "$bin/minutary" "$work/volume/door" "$work/local" "$rounds"
 
-# The calls of one return visit (the second on each side), by system call: those on the volume's
-# files (strace -y names each descriptor's file), and for comparison the same on local disk.
+# The calls of one return visit (the second on each side), by system call: those on the door
+# directory's files (strace -y names each descriptor's file; a path relative to the door directory
+# counts), on the volume and for comparison on local disk. A lock (F_OFD_SETLKW) is told from the
+# fcntl calls that only read or set a descriptor's flags, which never leave the machine.
 cat >"$work/traced-door" <<EOF
 #!/bin/sh
 n=\$(ls "$work" | grep -c '^trace\.' || true)
@@ -46,8 +48,10 @@ exec strace -f -y -qq -o "$work/trace.\$n.\$(basename "\$(pwd -P)")" \
 EOF
 chmod +x "$work/traced-door"
 "$bin/bench-shared-volume" "$work/traced-door" "$work/volume/door" "$work/local" 1 >/dev/null
-count_calls() {  # $1 the trace, $2 the directory whose files count
-  grep -F "$2" "$1" | sed -E 's/^[0-9]+ +//; s/\(.*//' | sort | uniq -c | sort -rn |
+count_calls() {  # $1 the trace, $2 the directory whose files count (by name, or a path from it)
+  sed -E 's/^[0-9]+ +//; s/AT_FDCWD<[^>]*>/AT_FDCWD/' "$1" | grep -v '^getcwd' |
+    grep -E -e "$2" -e '^[a-z0-9]+\(AT_FDCWD, "\./' |
+    sed -E 's/^fcntl(\(.*F_OFD_SETLKW?,)/lock\1/; s/^fcntl(\(.*F_[GS]ETFL)/fcntl-flags\1/; s/\(.*//' | sort | uniq -c | sort -rn |
     awk '{ printf "    %-12s %5d\n", $2, $1; total += $1 } END { printf "    %-12s %5d\n", "total", total }'
 }
 echo "Calls of one return visit on the door directory's files:"
