@@ -285,6 +285,43 @@ WaitResult DescriptorLine::WaitForInput(int extraFd, int timeoutMs) {
   }
 }
 
+WaitResult DescriptorLine::WaitForExtraInput(int extraFd, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
+  for (;;) {
+    if (StopSeen() || LostNow()) return WaitResult::kHangUp;
+    std::array<pollfd, 3> fds{};
+    nfds_t used = 0;
+    int lineSlot = -1;
+    int extraSlot = -1;
+    if (stopFd_ >= 0) fds[used++] = pollfd{stopFd_, POLLIN, 0};
+    if (inUse_ && inFd_ >= 0) {
+      lineSlot = static_cast<int>(used);
+      fds[used++] = pollfd{inFd_, POLLRDHUP, 0};  // POLLHUP, POLLERR and POLLNVAL come unasked
+    }
+    if (extraFd >= 0) {
+      extraSlot = static_cast<int>(used);
+      fds[used++] = pollfd{extraFd, POLLIN, 0};
+    }
+    int waitMs = timeoutMs < 0 ? -1 : RemainingMs(deadline);
+    if (inUse_ && watchCarrier_) waitMs = waitMs < 0 ? kCarrierWatchMs : std::min(waitMs, kCarrierWatchMs);
+    int ready = poll(fds.data(), used, waitMs);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      ThrowFailure(errno);
+    }
+    if (stopFd_ >= 0 && (fds[0].revents & POLLIN) != 0) {  // the stop descriptor is always slot 0
+      stopped_ = true;
+      return WaitResult::kHangUp;
+    }
+    if (lineSlot >= 0 && fds[lineSlot].revents != 0) {
+      MarkHungUp();
+      return WaitResult::kHangUp;
+    }
+    if (extraSlot >= 0 && fds[extraSlot].revents != 0) return WaitResult::kExtraInput;
+    if (timeoutMs >= 0 && RemainingMs(deadline) == 0) return WaitResult::kTimeOut;
+  }
+}
+
 void DescriptorLine::ThrowFailure(int err) const {
   throw Failure(ErrorNumberFromErrno(err), name_, std::strerror(err));
 }

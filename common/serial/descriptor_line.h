@@ -29,6 +29,9 @@ class DescriptorLine : public Line {
   void SetCarrierMode(int mode) final;
   void DtrControl(int flag) final;
   WaitResult WaitForInput(int extraFd, int timeoutMs) final;
+  // Watches the line only for its hang-up (POLLHUP, or POLLRDHUP from a socket), so that bytes
+  // queued by the system do not end the wait.
+  WaitResult WaitForExtraInput(int extraFd, int timeoutMs) final;
   void WatchStopDescriptor(int fd) final { stopFd_ = fd; }
   int HangUpWatchDescriptor() const final { return inUse_ ? inFd_ : -1; }
   void SetSendWaitLimit(std::function<double()> secondsAllowed) final {

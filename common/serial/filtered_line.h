@@ -32,6 +32,9 @@ class FilteredLine : public Line {
   // Wakes for line input only when decoded bytes wait: a client's bytes that were all protocol keep
   // the wait going until its time-out.
   WaitResult WaitForInput(int extraFd, int timeoutMs) override;
+  WaitResult WaitForExtraInput(int extraFd, int timeoutMs) override {
+    return inner_->WaitForExtraInput(extraFd, timeoutMs);
+  }
   bool NamesItsOwnDevice() const override { return inner_->NamesItsOwnDevice(); }
   bool SendsUtf8() const override { return inner_->SendsUtf8(); }
   int HangUpWatchDescriptor() const override { return inner_->HangUpWatchDescriptor(); }

@@ -8,8 +8,9 @@
 
 namespace minutary {
 
-// What ended a WaitForInput. When several things are ready at once the first of these wins, in this
-// order: kHangUp, kLineInput, kExtraInput; callers should look at both sides after any wake.
+// What ended a WaitForInput or a WaitForExtraInput. When several things are ready at once the first
+// of these wins, in this order: kHangUp, kLineInput, kExtraInput; callers should look at both sides
+// after any wake.
 enum class WaitResult {
   kHangUp,      // the carrier is lost; returned at once on every later wait as well
   kLineInput,   // at least one received byte waits (CharWaiting will be 1)
@@ -56,6 +57,11 @@ class Line {
   // CarrierLostEvent: a lost carrier is the kHangUp result, which comes back at once every time.
   // With the port not in use, no extra descriptor and no time-out, it blocks for ever.
   virtual WaitResult WaitForInput(int extraFd, int timeoutMs) = 0;
+  // Blocks as WaitForInput does, except that received input does not end the wait: until `extraFd`
+  // is readable, the carrier is lost or the time-out passes. For waiting on the local keyboard
+  // alone while the caller's bytes stay queued unread (they would end every WaitForInput at once).
+  // Never kLineInput; kHangUp as for WaitForInput.
+  virtual WaitResult WaitForExtraInput(int extraFd, int timeoutMs) = 0;
 
   // True when the line stands for one device or stream whatever port number OpenPort gets (a line
   // named on the command line): a remote visit opens it even when the drop file names no port.

@@ -106,10 +106,27 @@ WaitResult ScriptedLine::WaitForInput(int, int timeoutMs) {
     idleWaits_ = 0;
     return *ready;
   }
+  CountIdleWait();
+  return WaitResult::kTimeOut;
+}
+
+WaitResult ScriptedLine::WaitForExtraInput(int, int timeoutMs) {
+  waitTimeouts_.push_back(timeoutMs);
+  if (Lost()) return WaitResult::kHangUp;
+  if (inUse_ && waiting_.empty() && !later_.empty()) {
+    Feed(later_.front());
+    later_.pop_front();
+  }
+  if (onWait) onWait(timeoutMs);
+  if (Lost()) return WaitResult::kHangUp;
+  CountIdleWait();
+  return WaitResult::kTimeOut;
+}
+
+void ScriptedLine::CountIdleWait() {
   if (++idleWaits_ > kMostIdleWaits) {
     throw std::logic_error("ScriptedLine: the code under test keeps waiting for input that never comes");
   }
-  return WaitResult::kTimeOut;
 }
 
 }  // namespace minutary

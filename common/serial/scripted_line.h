@@ -67,7 +67,7 @@ class ScriptedLine final : public Line {
   const std::vector<PortSettings>& openCalls() const { return openCalls_; }
   // The flags given to DtrControl, in order.
   const std::vector<int>& dtrCalls() const { return dtrCalls_; }
-  // The time-out of every WaitForInput, in order.
+  // The time-out of every wait, in order.
   const std::vector<int>& waitTimeouts() const { return waitTimeouts_; }
 
   void OpenPort(int port, int interruptLine, int format1, int format2, int32_t speed, int handshake) override;
@@ -84,10 +84,15 @@ class ScriptedLine final : public Line {
   // and looks again, else kTimeOut. Never kExtraInput: callers look at the local keyboard after any
   // wake anyway.
   WaitResult WaitForInput(int extraFd, int timeoutMs) override;
+  // Returns at once: kHangUp, else calls onWait and looks at the carrier again, else kTimeOut. What
+  // waits does not end it, though the next chunk to come arrives; recorded in waitTimeouts as well.
+  WaitResult WaitForExtraInput(int extraFd, int timeoutMs) override;
 
  private:
   bool Lost() const { return inUse_ && !carrier_; }
   std::optional<WaitResult> Ready();
+  // Counts a wait that found nothing; throws once there were too many in a row.
+  void CountIdleWait();
 
   bool inUse_;
   bool carrier_ = true;

@@ -50,11 +50,12 @@ void EchoLocally(Terminal& t, std::string_view bytes) {
 }
 
 // Blocks until the local keyboard has a key. False when there is no keyboard. The wait is the
-// line's, so that a stop signal ends it as a hang-up (LineEvent kCarrierLost).
+// line's, so that a stop signal ends it as a hang-up (LineEvent kCarrierLost); the caller's keys
+// left unread meanwhile do not end it.
 bool WaitForLocalKey(Terminal& t) {
   const int fd = t.console.KeyboardFd();
   if (fd < 0) return false;
-  if (t.line.WaitForInput(fd, -1) == WaitResult::kHangUp) throw LineEvent(LineEventReason::kCarrierLost);
+  if (t.line.WaitForExtraInput(fd, -1) == WaitResult::kHangUp) throw LineEvent(LineEventReason::kCarrierLost);
   return true;
 }
 

@@ -128,6 +128,34 @@ TEST_P(LineOnPty, HangUpWakesAWaitWithoutTimeOut) {
   close(keyboard[1]);
 }
 
+// The wait for the local keyboard alone: a caller's byte left unread neither ends it nor is lost,
+// and the far end hanging up ends it at once, bytes queued or not.
+TEST_P(LineOnPty, WaitForTheKeyboardAloneSleepsPastTheCallersBytes) {
+  Open();
+  int keyboard[2];
+  ASSERT_EQ(pipe2(keyboard, O_CLOEXEC), 0);
+  pty_.Type("c");
+  ASSERT_EQ(line_->WaitForInput(-1, 20000), WaitResult::kLineInput) << "the byte has arrived";
+
+  EXPECT_EQ(line_->WaitForExtraInput(keyboard[0], 0), WaitResult::kTimeOut);
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(line_->WaitForExtraInput(keyboard[0], 50), WaitResult::kTimeOut);
+  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(50)) << "it slept";
+
+  ASSERT_EQ(write(keyboard[1], "k", 1), 1);
+  EXPECT_EQ(line_->WaitForExtraInput(keyboard[0], 20000), WaitResult::kExtraInput);
+  EXPECT_EQ(line_->ReadChar(), 'c');
+
+  pty_.Type("d");
+  pty_.CloseMaster();
+  // A time-out long enough that a wait which did not see the hang-up would show as kTimeOut.
+  EXPECT_EQ(line_->WaitForExtraInput(keyboard[0], 20000), WaitResult::kHangUp);
+  EXPECT_EQ(line_->WaitForExtraInput(-1, 20000), WaitResult::kHangUp);
+  EXPECT_EQ(line_->CarrierLost(), 1);
+  close(keyboard[0]);
+  close(keyboard[1]);
+}
+
 TEST_P(LineOnPty, WaitReportsWhichSideIsReady) {
   Open();
   int keyboard[2];

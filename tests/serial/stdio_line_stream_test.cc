@@ -1,11 +1,14 @@
 // The stdio line on streams that are not terminals: a socket pair (one descriptor both ways) and a
 // pair of pipes (one each way), as a host without a pseudo-terminal would connect the caller.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -105,6 +108,46 @@ TEST_P(StdioLineOnStream, EndOfStreamIsCarrierLossAfterTheLastBytes) {
   EXPECT_EQ(line.CarrierLost(), 1);
   EXPECT_EQ(line.WaitForInput(-1, 20000), WaitResult::kHangUp);
   EXPECT_THROW(line.CharWaiting(), CarrierLostEvent);
+}
+
+TEST_P(StdioLineOnStream, WaitForTheKeyboardAloneEndsOnlyAtTheHangUp) {
+  StdioLine line(stream_.lineIn, stream_.lineOut);
+  line.OpenPort(1, 0, 0, 0, 0, 0);
+  ASSERT_EQ(write(stream_.callerTypes, "q", 1), 1);
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(line.WaitForExtraInput(-1, 50), WaitResult::kTimeOut);
+  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(50)) << "it slept";
+  stream_.CallerHangsUp();
+  EXPECT_EQ(line.WaitForExtraInput(-1, 20000), WaitResult::kHangUp);
+  EXPECT_EQ(line.CarrierLost(), 1);
+}
+
+// A TCP peer's close shows only as the end of its half of the stream (POLLRDHUP), not as POLLHUP.
+TEST(StdioLineOnTcp, WaitForTheKeyboardAloneSeesTheCallerClose) {
+  IgnoreHangupSignals();
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const int caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(connect(caller, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const int door = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  ASSERT_GE(door, 0);
+  close(listener);
+
+  StdioLine line(door, door);
+  line.OpenPort(1, 0, 0, 0, 0, 0);
+  ASSERT_EQ(write(caller, "q", 1), 1);
+  EXPECT_EQ(line.WaitForExtraInput(-1, 50), WaitResult::kTimeOut);
+  close(caller);
+  EXPECT_EQ(line.WaitForExtraInput(-1, 20000), WaitResult::kHangUp);
+  line.ClosePort();
+  close(door);
 }
 
 TEST_P(StdioLineOnStream, HangUpDuringALongSendStopsIt) {

@@ -210,7 +210,10 @@ TEST(SocketLine, TheLayersPassTheStopAndTheHangUpWatchDown) {
   EXPECT_EQ(line->HangUpWatchDescriptor(), pair.door);
   EXPECT_TRUE(line->NamesItsOwnDevice());
   EXPECT_EQ(line->WaitForInput(-1, 0), WaitResult::kTimeOut);
+  pair.ClientWrites("k");
+  EXPECT_EQ(line->WaitForExtraInput(-1, 0), WaitResult::kTimeOut) << "a caller's key does not end it";
   ASSERT_EQ(write(stop[1], "x", 1), 1);
+  EXPECT_EQ(line->WaitForExtraInput(-1, 5000), WaitResult::kHangUp);
   EXPECT_EQ(line->WaitForInput(-1, 5000), WaitResult::kHangUp);
   EXPECT_EQ(line->CarrierLost(), 1);
   close(stop[0]);

@@ -23,6 +23,9 @@ class ForwardingLine : public Line {
   WaitResult WaitForInput(int extraFd, int timeoutMs) override {
     return inner_.WaitForInput(extraFd, timeoutMs);
   }
+  WaitResult WaitForExtraInput(int extraFd, int timeoutMs) override {
+    return inner_.WaitForExtraInput(extraFd, timeoutMs);
+  }
   bool NamesItsOwnDevice() const override { return inner_.NamesItsOwnDevice(); }
   void WatchStopDescriptor(int fd) override { inner_.WatchStopDescriptor(fd); }
   void SetSendWaitLimit(std::function<double()> secondsAllowed) override {

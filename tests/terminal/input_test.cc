@@ -350,5 +350,24 @@ TEST_F(InputTest, GetLocalLineReadsOnlyTheLocalKeyboard) {
   EXPECT_EQ(line.output(), "");
 }
 
+// The sysop types while a caller's key waits unread: the wait for the keyboard goes on past it (a
+// wait that the key ended at once would spin, which the counting line reports), and a hang-up
+// meanwhile ends the line.
+TEST_F(InputTest, GetLocalLineWaitsForTheKeyboardPastTheCallersKey) {
+  line.Feed("Q");
+  line.onWait = [this](int) { console.PushKeys("1\r"); };
+  EXPECT_EQ(GetLocalLine(t), "1");
+  EXPECT_EQ(line.waiting(), "Q");
+  EXPECT_EQ(line.waitTimeouts(), std::vector<int>{-1});
+
+  line.onWait = [this](int) { line.SetCarrier(false); };
+  try {
+    GetLocalLine(t);
+    ADD_FAILURE() << "the hang-up did not end the line";
+  } catch (const LineEvent& e) {
+    EXPECT_EQ(e.reason(), LineEventReason::kCarrierLost);
+  }
+}
+
 }  // namespace
 }  // namespace minutary

@@ -35,6 +35,11 @@ class CountingLine final : public ForwardingLine {
       throw std::logic_error("the code under test keeps waiting on a line that answers at once");
     return ForwardingLine::WaitForInput(extraFd, timeoutMs);
   }
+  WaitResult WaitForExtraInput(int extraFd, int timeoutMs) override {
+    if (++waits_ > kMostWaits)
+      throw std::logic_error("the code under test keeps waiting on a line that answers at once");
+    return ForwardingLine::WaitForExtraInput(extraFd, timeoutMs);
+  }
 
  private:
   int sends_ = 0;

@@ -197,18 +197,17 @@ TEST_F(RemoteVisitLocalScreen, ForceOffAsksAgainForAMistypedEntryThenSendsTheCal
   EXPECT_FALSE(
       RowsContaining(visit->screen(), "REMEMBER: The door is now ignoring user input SO DON'T HESITATE")
           .empty());
-  // The caller's keys are not read meanwhile. While one waits unread, the door's wait for the
-  // keyboard returns at once (the line's wait counts received input), so the door never sleeps
-  // there and the sysop's keys go without waiting for it.
+  // The caller's keys are not read meanwhile: with one waiting unread, the door still sleeps in its
+  // wait for the keyboard, and every key of the sysop's waits for that sleep.
   ASSERT_TRUE(visit->OnCaller()
-                  .Send("Q")
+                  .Press("Q")
                   .OnSysop()
-                  .Send("x\r")
+                  .Press("x\r")
                   .ExpectScreen("the choice asked again",
                                 [](const VtermScreen& s) {
                                   return RowsContaining(s, "Enter the number of your choice.").size() == 2;
                                 })
-                  .Send("1\r")
+                  .Press("1\r")
                   .OnCaller()
                   .Expect("The sysop has requested that you return to The Minute Mill BBS.")
                   .Expect("to continue...")
