@@ -68,8 +68,29 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
   return joined + NormalizeSlashes(name);
 }
 
+namespace {
+
+// `path` with its components joined by single slashes, as ResolveDosPath gives a path that exists.
+std::string JoinedComponents(const std::string& normal) {
+  std::string joined = normal.starts_with('/') ? "/" : "";
+  size_t pos = 0;
+  while (pos <= normal.size()) {
+    size_t slash = normal.find('/', pos);
+    if (slash == std::string::npos) slash = normal.size();
+    if (slash > pos) joined.append(normal, pos, slash - pos).push_back('/');
+    pos = slash + 1;
+  }
+  if (!normal.ends_with('/') && joined.size() > 1) joined.pop_back();
+  return joined;
+}
+
+}  // namespace
+
 std::string ResolveDosPath(std::string_view path) {
   std::string normal = NormalizeSlashes(path);
+  // A path that exists as written needs no look at each of its directories: one stat, where the
+  // walk below costs one per component (each a round trip on a network file system).
+  if (std::string joined = JoinedComponents(normal); !joined.empty() && Exists(joined)) return joined;
   std::string resolved = normal.starts_with('/') ? "/" : "";
   size_t pos = 0;
   bool missing = false;

@@ -61,6 +61,31 @@ mode_t ModeOf(const std::string& path) {
   return st.st_mode & 07777;
 }
 
+// A name is found whatever its case, an exact name as written, a missing one gets its DOS name.
+TEST(ResolveDosPath, FindsEachComponentWhateverItsCase) {
+  ScratchDirectory dir;
+  std::filesystem::create_directories(dir.File("WcWork/Node1"));
+  Put(dir.File("WcWork/Node1/DOOR.SYS"), "x");
+  Put(dir.File("time.dat"), "x");
+  struct Case {
+    std::string asked, resolved;
+  };
+  const Case cases[] = {
+      {dir.File("WcWork/Node1/DOOR.SYS"), dir.File("WcWork/Node1/DOOR.SYS")},
+      {dir.File("WCWORK/NODE1/door.sys"), dir.File("WcWork/Node1/DOOR.SYS")},
+      {dir.File("wcwork//node1/") + "DOOR.SYS", dir.File("WcWork/Node1/DOOR.SYS")},
+      {dir.File("WcWork\\Node1\\DOOR.SYS"), dir.File("WcWork/Node1/DOOR.SYS")},
+      {dir.File("TIME.DAT"), dir.File("time.dat")},
+      {dir.File("wcwork/node1/door32.sys"), dir.File("WcWork/Node1/DOOR32.SYS")},
+      {dir.File("nowhere/node1/door.sys"), dir.File("nowhere/node1/DOOR.SYS")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ResolveDosPath(c.asked), c.resolved) << c.asked;
+  ASSERT_EQ(chdir(dir.File("WcWork").c_str()), 0);
+  EXPECT_EQ(ResolveDosPath("./node1/door.sys"), "./Node1/DOOR.SYS");
+  EXPECT_EQ(ResolveDosPath("./Node1/DOOR.SYS"), "./Node1/DOOR.SYS");
+  ASSERT_EQ(chdir("/"), 0);
+}
+
 TEST(ReplaceFileAtomically, KeepsTheReplacedFilesPermissionBits) {
   ScratchDirectory dir;
   for (mode_t mode : {0660, 0600, 0664, 0640}) {
