@@ -19,11 +19,6 @@ namespace {
 constexpr SysopColour kInGreen = SysopColour::kGreen;
 constexpr SysopColour kInWhite = SysopColour::kWhite;
 
-void PrintText(SysopSession& s, const char* text) {
-  s.messageLine = text;
-  SysopPrintLine(s);
-}
-
 void PrintYellow(SysopSession& s, const char* text) {
   SysopPrintColouredLine(s, SysopColour::kYellow, text);
 }
@@ -74,20 +69,20 @@ enum class AfterAction { kRedraw, kQuit, kDeleted };
 AfterAction RunAction(SysopSession& s, char choice, int64_t number, UserRecord& r) {
   switch (choice) {
     case '1':
-      PrintText(s, "The User's name can't be changed....Sorry...");
+      SysopPrintTextLine(s, "The User's name can't be changed....Sorry...");
       SysopPrintLine(s);
       SysopPressEnter(s);
       break;
     case '2':
-      PrintText(s, "Enter the user's new Time Bank Balance. If you change the balance to");
-      PrintText(s, "a negative number, Minutary will take 2 minutes from the user when ");
-      PrintText(s, "they return to Minutary. [Enter] to abort.");
+      SysopPrintTextLine(s, "Enter the user's new Time Bank Balance. If you change the balance to");
+      SysopPrintTextLine(s, "a negative number, Minutary will take 2 minutes from the user when ");
+      SysopPrintTextLine(s, "they return to Minutary. [Enter] to abort.");
       SysopPrintPiece(s, kInWhite, "");
       ChangeTotalledBalance(s, r.bankBalance, true);
       break;
     case '3':
-      PrintText(s, "There is no need to change this field. Minutary gets this information when");
-      PrintText(s, "the user enters the door and updates it records when there is a change.");
+      SysopPrintTextLine(s, "There is no need to change this field. Minutary gets this information when");
+      SysopPrintTextLine(s, "the user enters the door and updates it records when there is a change.");
       SysopPressEnter(s);
       break;
     case '4': {
@@ -102,19 +97,19 @@ AfterAction RunAction(SysopSession& s, char choice, int64_t number, UserRecord& 
       break;
     }
     case '5':
-      PrintText(s, "This is changed EVERY time the user enters the door on a different day.");
-      PrintText(s, "If this user does not enter the door again today, changing this field");
-      PrintText(s, "won't have any effect. This is how Minutary keeps track of how many");
-      PrintText(s, "questions each user has attempted on a daily basis.");
+      SysopPrintTextLine(s, "This is changed EVERY time the user enters the door on a different day.");
+      SysopPrintTextLine(s, "If this user does not enter the door again today, changing this field");
+      SysopPrintTextLine(s, "won't have any effect. This is how Minutary keeps track of how many");
+      SysopPrintTextLine(s, "questions each user has attempted on a daily basis.");
       SysopPrintLine(s);
-      PrintText(s, "Enter the NEW number of attempts or [ENTER] to abort.");
+      SysopPrintTextLine(s, "Enter the NEW number of attempts or [ENTER] to abort.");
       ChangeCounter(s, r.triviaAttemptsToday);
       break;
     case '6':
-      PrintText(s, "This is how much the user has withdrawn from his bank account. This field is");
-      PrintText(s, "changed on the first time a user uses the door EVERY DAY. If the user hasn't");
-      PrintText(s, "entered the door today, changing this field won't have any effect on the door.");
-      PrintText(s, "[ENTER] to abort.");
+      SysopPrintTextLine(s, "This is how much the user has withdrawn from his bank account. This field is");
+      SysopPrintTextLine(s, "changed on the first time a user uses the door EVERY DAY. If the user hasn't");
+      SysopPrintTextLine(s, "entered the door today, changing this field won't have any effect on the door.");
+      SysopPrintTextLine(s, "[ENTER] to abort.");
       ChangeCounter(s, r.withdrawnToday);
       break;
     case '7':

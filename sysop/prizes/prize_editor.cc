@@ -21,16 +21,11 @@ namespace {
 constexpr SysopColour kInGreen = SysopColour::kGreen;
 constexpr SysopColour kInWhite = SysopColour::kWhite;
 
-void PrintText(SysopSession& s, const char* text) {
-  s.messageLine = text;
-  SysopPrintLine(s);
-}
-
 void TellMessageFile(SysopSession& s, const std::string& messageName) {
   SysopPrintPieces(s, {{kInWhite, "The file "},
                        {kInGreen, std::string(TrimTrailingBlanks(messageName)) + ".BBS"},
                        {kInWhite, " will be sent to the user when they are given this prize."}});
-  PrintText(s, "If this file does not exist, a default message will be sent.");
+  SysopPrintTextLine(s, "If this file does not exist, a default message will be sent.");
   SysopPrintLine(s);
 }
 
@@ -56,9 +51,9 @@ std::optional<int32_t> PrizeStartDay(std::string_view typed, int32_t today) {
 }
 
 void GiveOneTimePrize(SysopSession& s, int64_t number, UserRecord& user) {
-  PrintText(s, "This option will allow you to give this user a prize that will be added to");
-  PrintText(s, "their time the next time they go into Minutary. The user will be alerted");
-  PrintText(s, "of their prize upon their entry to the Door.");
+  SysopPrintTextLine(s, "This option will allow you to give this user a prize that will be added to");
+  SysopPrintTextLine(s, "their time the next time they go into Minutary. The user will be alerted");
+  SysopPrintTextLine(s, "of their prize upon their entry to the Door.");
   SysopPrintLine(s);
   s.messageLine = "Enter the prize you would like to give the user >";
   SysopGetLine(s);
@@ -80,8 +75,8 @@ void GiveOneTimePrize(SysopSession& s, int64_t number, UserRecord& user) {
 }
 
 void GiveDailyPrize(SysopSession& s, int64_t number, UserRecord& user) {
-  PrintText(s, "This option will allow you to give a prize to a user every day for the");
-  PrintText(s, "period of time you specify.");
+  SysopPrintTextLine(s, "This option will allow you to give a prize to a user every day for the");
+  SysopPrintTextLine(s, "period of time you specify.");
   SysopPrintLine(s);
   s.messageLine = "Enter the amount of the prize [Enter to abort] >";
   SysopGetLine(s);
@@ -90,7 +85,7 @@ void GiveDailyPrize(SysopSession& s, int64_t number, UserRecord& user) {
   if (!amount) return;
 
   const int32_t today = SysopToday(s);
-  PrintText(s, "Enter the date you would like the prize to start like 01/01/1990");
+  SysopPrintTextLine(s, "Enter the date you would like the prize to start like 01/01/1990");
   s.messageLine = "Press [Enter] for " + s.clock.DateText() + " >";
   SysopGetLine(s);
   const std::optional<int32_t> firstDay = PrizeStartDay(s.answer, today);

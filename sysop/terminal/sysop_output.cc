@@ -66,6 +66,11 @@ void SysopPrintLine(SysopSession& s) {
   PrintMessageLine(s, std::nullopt, true);
 }
 
+void SysopPrintTextLine(SysopSession& s, std::string_view text) {
+  s.messageLine = text;
+  SysopPrintLine(s);
+}
+
 void SysopSend(SysopSession& s, std::string_view bytes) {
   if (s.AnsiCaller()) {
     // The form feed that clears a plain terminal is the door's clear and home for an ANSI one,

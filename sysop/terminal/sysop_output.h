@@ -30,6 +30,8 @@ void SysopPrintOut(SysopSession& s, std::span<const SysopPiece> pieces, bool end
 // Sends the remote prefix and the message line to the caller and the message line to the local
 // screen, ending the line on both unless noNewlineFlag; empties both texts and clears the flag.
 void SysopPrintLine(SysopSession& s);
+// SysopPrintLine of `text`, whatever the message line held.
+void SysopPrintTextLine(SysopSession& s, std::string_view text);
 
 // The caller's bytes are gathered and sent in large writes: before every wait for input, once 16 KiB
 // have gathered, and at the program's end. A long listing then costs a write a page rather than
