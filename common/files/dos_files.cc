@@ -117,7 +117,11 @@ std::string ResolveDosPath(std::string_view path) {
   return resolved;
 }
 
-int OpenDosFile(std::string_view path, int flags, const std::string& fileName, int mode) {
+namespace {
+
+// OpenDosFile, leaving the open file's status (read to refuse what is not a regular file) in `st`.
+int OpenDosFileWithStatus(std::string_view path, int flags, const std::string& fileName, int mode,
+                          struct stat& st) {
   std::string resolved = ResolveDosPath(path);
   // O_NONBLOCK, so that a FIFO planted at the name cannot hold the program in open().
   int fd = -1;
@@ -133,13 +137,19 @@ int OpenDosFile(std::string_view path, int flags, const std::string& fileName, i
                     FullPath(resolved) + ": no directory " + FullPath(Parent(resolved)));
     throw Failure(ErrorNumberFromErrno(err), fileName, FullPath(resolved) + ": " + std::strerror(err));
   }
-  struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     throw Failure(kErrorBadFileName, fileName, resolved + " is not a regular file");
   }
   if ((flags & O_NONBLOCK) == 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
+}
+
+}  // namespace
+
+int OpenDosFile(std::string_view path, int flags, const std::string& fileName, int mode) {
+  struct stat st;
+  return OpenDosFileWithStatus(path, flags, fileName, mode, st);
 }
 
 bool DosFileExists(std::string_view path) {
@@ -228,12 +238,16 @@ void LockWholeFile(int fd, const std::string& fileName) {
 
 long long Append(std::string_view path, std::string_view bytes, const std::string& fileName, bool locked) {
   // A link planted at the file's name must not make the program append to the file it points at.
-  int fd = OpenDosFile(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, fileName, 0644);
-  long long before = 0;
+  struct stat st;
+  int fd = OpenDosFileWithStatus(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, fileName, 0644, st);
+  long long before = st.st_size;
   try {
-    if (locked) LockWholeFile(fd, fileName);
-    struct stat st;
-    before = fstat(fd, &st) == 0 ? st.st_size : 0;
+    // Under the lock the length is read again: another writer may have appended meanwhile. Without
+    // it the length at the open is as current as any (a stat is a round trip on a shared volume).
+    if (locked) {
+      LockWholeFile(fd, fileName);
+      before = fstat(fd, &st) == 0 ? st.st_size : 0;
+    }
     WriteAll(fd, bytes, fileName);
   } catch (...) {
     close(fd);
