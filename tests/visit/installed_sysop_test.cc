@@ -20,6 +20,7 @@
 #include "tests/support/pty_process.h"
 #include "tests/support/scripted_caller.h"
 #include "tests/support/telnet_terminal.h"
+#include "tests/support/visit_script.h"
 #include "tests/support/whole_visit.h"
 
 namespace minutary {
@@ -69,35 +70,6 @@ void GiveTheSysopsLevel(const std::string& doorSys) {
   std::ofstream(doorSys, std::ios::binary | std::ios::trunc) << text;
 }
 
-// The sysop program's Change Your Time Left, typed until its echo comes (it discards what arrives
-// before its line input starts).
-template <typename Caller>
-bool SetTimeLeftInTheSysopProgram(Caller& caller, const std::string& minutes) {
-  if (!caller.WaitFor(" Your Selection >> ")) return false;
-  caller.Send("3");
-  if (!caller.WaitFor("???? >>> ")) return false;
-  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(kDoorPatienceMs);
-  while (!caller.EndsWith(minutes)) {
-    if (SteadyClock::now() >= deadline) return false;
-    caller.Send(minutes);
-    caller.PumpFor(1000, minutes);
-  }
-  caller.Send("\r");
-  return caller.WaitFor(" Your Selection >> ");
-}
-
-// A caller on a pty: the door's standard input and output.
-struct PtyCaller {
-  PtyProcess& process;
-  bool WaitFor(std::string_view text) { return process.line().WaitFor(text, kDoorPatienceMs); }
-  void Send(std::string_view bytes) { process.line().Send(bytes); }
-  bool EndsWith(std::string_view text) { return process.line().Received().ends_with(text); }
-  void PumpFor(int ms, std::string_view until) {
-    const auto end = SteadyClock::now() + std::chrono::milliseconds(ms);
-    while (!EndsWith(until) && SteadyClock::now() < end && !process.line().atEnd()) process.line().Pump(50);
-  }
-};
-
 TEST(InstalledSysopProgram, DoorSysOnlyVisitRunsItAndTheTimeReachesTheDropFile) {
   InstalledTree tree;
   ASSERT_TRUE(tree.ok()) << tree.output();
@@ -111,25 +83,22 @@ TEST(InstalledSysopProgram, DoorSysOnlyVisitRunsItAndTheTimeReachesTheDropFile) 
   options.stderrTo = PtyProcessOptions::Stderr::kFile;
   options.stderrPath = tree.scratch().File("door-stderr.txt");
   PtyProcess visit(options);
-  PtyCaller caller{visit};
-  std::string why;
-  ASSERT_TRUE(ReachMainMenu(visit, &why)) << why;
-  caller.Send("S");
-  ASSERT_TRUE(caller.WaitFor("One Moment Please....")) << visit.line().SinceCursor();
+  LineScript script(visit, door, options.stderrPath);
+  ASSERT_TRUE(script.ReachMainMenu().Press("S").Expect("One Moment Please...."));
   const size_t sysopStart = visit.line().Received().size();
-  ASSERT_TRUE(SetTimeLeftInTheSysopProgram(caller, "100")) << visit.line().SinceCursor();
-  caller.Send("R");
-  ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << visit.line().SinceCursor();
+  ASSERT_TRUE(script.Expect(" Your Selection >> ")
+                  .Press("3")
+                  .Expect("???? >>> ")
+                  .TypeLine("100")
+                  .Expect(" Your Selection >> ")
+                  .Press("R")
+                  .Expect("<COMMANDS:"));
   const std::string sysop = visit.line().Received().substr(sysopStart);
   EXPECT_TRUE(ValidUtf8(sysop)) << sysop;
   EXPECT_NE(sysop.find("\x1b[2J\x1b[H"), std::string::npos) << "cleared as the door clears: " << sysop;
   EXPECT_EQ(sysop.find('\f'), std::string::npos) << sysop;
   EXPECT_NE(sysop.find("╔═"), std::string::npos) << "the menu's frame in UTF-8: " << sysop;
-  caller.Send("Q");
-  const ExitStatus status = visit.WaitForExit(kDoorPatienceMs);
-  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
-  EXPECT_FALSE(std::filesystem::exists(door + "/MINUTARY.ERR"))
-      << ScratchDirectory::ReadFile(door + "/MINUTARY.ERR");
+  ASSERT_TRUE(script.Press("Q").EndsCleanly());
   EXPECT_EQ(Lines(door + "/WCWORK/NODE1/DOOR.SYS").at(18), "100");
 }
 
@@ -177,6 +146,22 @@ class SocketCaller {
   TelnetTerminal terminal_;
   size_t cursor_ = 0;
 };
+
+// The sysop program's Change Your Time Left on the socket, typed until its echo comes (it discards
+// what arrives before its line input starts, and the door's sleep does not show on a socket).
+bool SetTimeLeftInTheSysopProgram(SocketCaller& caller, const std::string& minutes) {
+  if (!caller.WaitFor(" Your Selection >> ")) return false;
+  caller.Send("3");
+  if (!caller.WaitFor("???? >>> ")) return false;
+  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(kDoorPatienceMs);
+  while (!caller.EndsWith(minutes)) {
+    if (SteadyClock::now() >= deadline) return false;
+    caller.Send(minutes);
+    caller.PumpFor(1000, minutes);
+  }
+  caller.Send("\r");
+  return caller.WaitFor(" Your Selection >> ");
+}
 
 TEST(InstalledSysopProgram, Door32SysSocketVisitRunsItOnTheCallersSocket) {
   InstalledTree tree;
@@ -249,21 +234,17 @@ TEST(InstalledSysopProgram, AMissingSysopProgramIsAMessage) {
   options.stderrTo = PtyProcessOptions::Stderr::kFile;
   options.stderrPath = tree.scratch().File("door-stderr.txt");
   PtyProcess visit(options);
-  std::string why;
-  ASSERT_TRUE(ReachMainMenu(visit, &why)) << why;
-  visit.line().Send("S");
-  ASSERT_TRUE(visit.line().WaitFor("The sysop program MUSYSOP was not found.\r\n", kDoorPatienceMs))
-      << visit.line().SinceCursor();
-  ASSERT_TRUE(visit.line().WaitFor("[Any Key]", kDoorPatienceMs)) << visit.line().SinceCursor();
+  LineScript script(visit, door, options.stderrPath);
+  ASSERT_TRUE(script.ReachMainMenu()
+                  .Press("S")
+                  .Expect("The sysop program MUSYSOP was not found.\r\n")
+                  .Expect("[Any Key]"));
   const std::string log = ScratchDirectory::ReadFile(door + "/MINUTARY.ERR");
   EXPECT_NE(log.find("was looked for in " + door + ", " + tree.Path("bin") + ", " + tree.scratch().path()),
             std::string::npos)
       << log;
-  visit.line().Send(" ");
-  ASSERT_TRUE(visit.line().WaitFor("<COMMANDS:", kDoorPatienceMs)) << visit.line().SinceCursor();
-  visit.line().Send("Q");
-  const ExitStatus status = visit.WaitForExit(kDoorPatienceMs);
-  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
+  // The failure stays in MINUTARY.ERR, so the visit's end is its status alone.
+  ASSERT_TRUE(script.Press(" ").Expect("<COMMANDS:").Press("Q").EndsWith(0));
 }
 
 }  // namespace
