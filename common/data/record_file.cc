@@ -13,10 +13,13 @@ namespace {
 // Scans read about this many bytes per system call: large enough that a scan costs little more than
 // reading the file, small enough to stay out of the door's memory footprint.
 constexpr size_t kScanBlockBytes = size_t{512} << 10;
-// A scan in place maps about this many bytes at a time and holds them locked while it visits them:
-// a writer waits at most for one window's visit (well under a millisecond), and the door's resident
-// memory grows by at most one window of the file's pages.
-constexpr size_t kScanWindowBytes = size_t{1} << 20;
+// A scan in place maps a window of the file at a time and holds it locked while it visits it. The
+// first window is small; each next one is twice as large up to the last size, so that a whole scan of
+// a large file makes few lock and map calls while a writer still waits at most for one window's
+// visit (a few milliseconds at memory speed). The pages of a window leave the door's resident memory
+// when the next window is mapped.
+constexpr size_t kFirstScanWindowBytes = size_t{1} << 20;
+constexpr size_t kLargestScanWindowBytes = size_t{8} << 20;
 
 }  // namespace
 
@@ -162,10 +165,15 @@ void RecordFile::ScanRecords(int64_t first,
   }
 }
 
-RecordFile::ScanWindow RecordFile::OpenScanWindow(int64_t number, int64_t last) {
+size_t RecordFile::NextScanWindowBytes(size_t bytes) {
+  if (bytes == 0) return kFirstScanWindowBytes;
+  return std::min(bytes * 2, kLargestScanWindowBytes);
+}
+
+RecordFile::ScanWindow RecordFile::OpenScanWindow(int64_t number, int64_t last, size_t bytes) {
   const int64_t size = static_cast<int64_t>(recordSize_);
   const int64_t records =
-      std::min(std::max<int64_t>(1, static_cast<int64_t>(kScanWindowBytes) / size), last - number + 1);
+      std::min(std::max<int64_t>(1, static_cast<int64_t>(bytes) / size), last - number + 1);
   const int64_t offset = Offset(number);
   ScanWindow window;
   window.lock = locks_->Acquire(LockMode::kShared, {offset, offset + records * size});
