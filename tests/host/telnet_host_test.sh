@@ -50,17 +50,42 @@ wait_file() {
   for _ in $(seq 150); do grep -q -- "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
   return 1
 }
+# The door serving this connection: socat itself once it has exec'd the door (nofork), else its child.
+door_pid() {
+  [ "$(cat "/proc/$socat_pid/comm" 2>/dev/null)" = minutary ] && { echo "$socat_pid"; return 0; }
+  pgrep -P "$socat_pid" -x minutary
+}
+# Waits until the door sleeps in a wait for input (up to 15 seconds): what had arrived is read.
+door_waits() {
+  local pid
+  for _ in $(seq 1500); do
+    pid=$(door_pid) && [ "$(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null)" = S ] && return 0
+    sleep 0.01
+  done
+  return 1
+}
+# Types $1 once the door waits for it, then waits until the caller's screen has changed.
+press() {
+  local before
+  door_waits || fail "the door never waited for a key"
+  before=$(screen)
+  keys "$1"
+  for _ in $(seq 1500); do [ "$(screen)" != "$before" ] && return 0; sleep 0.01; done
+  fail "the door did not answer $1"
+}
 # From the title's "Press any key" to the main menu: keys act without Enter, Enter works.
 reach_main_menu() {
   wait_for "[Any Key]" || fail "no title"
-  sleep 0.5  # the client's option replies have arrived by now; none may count as a key
+  # The client's option replies come before the title: once the door waits at it, they are read,
+  # and none may have counted as a key.
+  door_waits || fail "the door never waited at the title"
   screen | grep -qF "<COMMANDS:" && fail "option bytes answered the title's Press any key"
-  keys x
+  press x
   # The welcome screens that follow each wait for a key: Enter answers them.
-  for i in $(seq 150); do
+  for _ in $(seq 20); do
+    door_waits || fail "the door never waited at a welcome screen"
     screen | grep -qF "<COMMANDS:" && return 0
-    if [ $((i % 5)) -eq 0 ]; then keys Enter; fi
-    sleep 0.1
+    press Enter
   done
   fail "no main menu"
 }
