@@ -251,36 +251,15 @@ WaitResult DescriptorLine::WaitForInput(int extraFd, int timeoutMs) {
       if (LostNow()) return WaitResult::kHangUp;
       if (count_ > 0) return WaitResult::kLineInput;
     }
-    std::array<pollfd, 3> fds{};
-    nfds_t used = 0;
-    int lineSlot = -1;
-    int extraSlot = -1;
-    if (stopFd_ >= 0) fds[used++] = pollfd{stopFd_, POLLIN, 0};
-    if (inUse_ && inFd_ >= 0) {
-      lineSlot = static_cast<int>(used);
-      fds[used++] = pollfd{inFd_, POLLIN, 0};
-    }
-    if (extraFd >= 0) {
-      extraSlot = static_cast<int>(used);
-      fds[used++] = pollfd{extraFd, POLLIN, 0};
-    }
-    int waitMs = timeoutMs < 0 ? -1 : RemainingMs(deadline);
-    if (inUse_ && watchCarrier_) waitMs = waitMs < 0 ? kCarrierWatchMs : std::min(waitMs, kCarrierWatchMs);
-    int ready = poll(fds.data(), used, waitMs);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      ThrowFailure(errno);
-    }
-    if (stopFd_ >= 0 && (fds[0].revents & POLLIN) != 0) {  // the stop descriptor is always slot 0
-      stopped_ = true;
-      return WaitResult::kHangUp;
-    }
-    if (lineSlot >= 0 && fds[lineSlot].revents != 0) {
+    const WaitRound round = PollOnce(extraFd, POLLIN, timeoutMs, deadline);
+    if (round.interrupted) continue;
+    if (round.stop) return WaitResult::kHangUp;
+    if (round.line) {
       Pull();
       if (LostNow()) return WaitResult::kHangUp;
       if (count_ > 0) return WaitResult::kLineInput;
     }
-    if (extraSlot >= 0 && fds[extraSlot].revents != 0) return WaitResult::kExtraInput;
+    if (round.extra) return WaitResult::kExtraInput;
     if (timeoutMs >= 0 && RemainingMs(deadline) == 0) return WaitResult::kTimeOut;
   }
 }
@@ -289,37 +268,48 @@ WaitResult DescriptorLine::WaitForExtraInput(int extraFd, int timeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
   for (;;) {
     if (StopSeen() || LostNow()) return WaitResult::kHangUp;
-    std::array<pollfd, 3> fds{};
-    nfds_t used = 0;
-    int lineSlot = -1;
-    int extraSlot = -1;
-    if (stopFd_ >= 0) fds[used++] = pollfd{stopFd_, POLLIN, 0};
-    if (inUse_ && inFd_ >= 0) {
-      lineSlot = static_cast<int>(used);
-      fds[used++] = pollfd{inFd_, POLLRDHUP, 0};  // POLLHUP, POLLERR and POLLNVAL come unasked
-    }
-    if (extraFd >= 0) {
-      extraSlot = static_cast<int>(used);
-      fds[used++] = pollfd{extraFd, POLLIN, 0};
-    }
-    int waitMs = timeoutMs < 0 ? -1 : RemainingMs(deadline);
-    if (inUse_ && watchCarrier_) waitMs = waitMs < 0 ? kCarrierWatchMs : std::min(waitMs, kCarrierWatchMs);
-    int ready = poll(fds.data(), used, waitMs);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      ThrowFailure(errno);
-    }
-    if (stopFd_ >= 0 && (fds[0].revents & POLLIN) != 0) {  // the stop descriptor is always slot 0
-      stopped_ = true;
-      return WaitResult::kHangUp;
-    }
-    if (lineSlot >= 0 && fds[lineSlot].revents != 0) {
+    // Only a hang-up of the caller's side is asked for: POLLHUP, POLLERR and POLLNVAL come unasked,
+    // and POLLRDHUP is all a closing TCP peer shows.
+    const WaitRound round = PollOnce(extraFd, POLLRDHUP, timeoutMs, deadline);
+    if (round.interrupted) continue;
+    if (round.stop) return WaitResult::kHangUp;
+    if (round.line) {
       MarkHungUp();
       return WaitResult::kHangUp;
     }
-    if (extraSlot >= 0 && fds[extraSlot].revents != 0) return WaitResult::kExtraInput;
+    if (round.extra) return WaitResult::kExtraInput;
     if (timeoutMs >= 0 && RemainingMs(deadline) == 0) return WaitResult::kTimeOut;
   }
+}
+
+DescriptorLine::WaitRound DescriptorLine::PollOnce(int extraFd, short lineEvents, int timeoutMs,
+                                                   std::chrono::steady_clock::time_point deadline) {
+  std::array<pollfd, 3> fds{};
+  nfds_t used = 0;
+  int lineSlot = -1;
+  int extraSlot = -1;
+  if (stopFd_ >= 0) fds[used++] = pollfd{stopFd_, POLLIN, 0};
+  if (inUse_ && inFd_ >= 0) {
+    lineSlot = static_cast<int>(used);
+    fds[used++] = pollfd{inFd_, lineEvents, 0};
+  }
+  if (extraFd >= 0) {
+    extraSlot = static_cast<int>(used);
+    fds[used++] = pollfd{extraFd, POLLIN, 0};
+  }
+  int waitMs = timeoutMs < 0 ? -1 : RemainingMs(deadline);
+  if (inUse_ && watchCarrier_) waitMs = waitMs < 0 ? kCarrierWatchMs : std::min(waitMs, kCarrierWatchMs);
+  WaitRound round;
+  if (poll(fds.data(), used, waitMs) < 0) {
+    if (errno != EINTR) ThrowFailure(errno);
+    round.interrupted = true;
+    return round;
+  }
+  round.stop = stopFd_ >= 0 && (fds[0].revents & POLLIN) != 0;  // the stop descriptor is always slot 0
+  if (round.stop) stopped_ = true;
+  round.line = lineSlot >= 0 && fds[lineSlot].revents != 0;
+  round.extra = extraSlot >= 0 && fds[extraSlot].revents != 0;
+  return round;
 }
 
 void DescriptorLine::ThrowFailure(int err) const {

@@ -80,6 +80,17 @@ class DescriptorLine : public Line {
   bool StopSeen();
   // Discards what the system has queued for us.
   void DiscardQueuedInput();
+  // What one round of the two waits saw; a field is false when its descriptor was not watched.
+  struct WaitRound {
+    bool interrupted = false;  // EINTR: nothing was looked at
+    bool stop = false;         // the stop descriptor is readable (then remembered)
+    bool line = false;         // the caller's descriptor reported `lineEvents` or a hang-up
+    bool extra = false;        // `extraFd` is readable
+  };
+  // One poll() of the stop descriptor, the caller's descriptor (for `lineEvents`) and `extraFd`,
+  // up to `deadline` (none when `timeoutMs` is negative) and at most the carrier watch's period.
+  WaitRound PollOnce(int extraFd, short lineEvents, int timeoutMs,
+                     std::chrono::steady_clock::time_point deadline);
   [[noreturn]] void ThrowFailure(int err) const;
 
   std::string name_;
