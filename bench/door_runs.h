@@ -31,6 +31,19 @@ struct ProcessRun {
   std::string why;
 };
 
+// The door binary's absolute path, or empty (reported on stderr) when it cannot be found: the door
+// is started from inside its door directory, where a relative path would no longer lead to it.
+inline std::string AbsoluteDoorPath(const char* path) {
+  char* resolved = realpath(path, nullptr);
+  if (resolved == nullptr) {
+    std::perror(path);
+    return {};
+  }
+  std::string absolute = resolved;
+  std::free(resolved);
+  return absolute;
+}
+
 inline double Now() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);

@@ -49,13 +49,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench-shared-volume DOOR-BINARY VOLUME-DIR LOCAL-DIR [ROUNDS]\n");
     return 2;
   }
-  char* resolved = realpath(argv[1], nullptr);  // the door runs inside its directory
-  if (resolved == nullptr) {
-    std::perror(argv[1]);
-    return 2;
-  }
-  const std::string door = resolved;
-  std::free(resolved);
+  const std::string door = minutary::bench::AbsoluteDoorPath(argv[1]);
+  if (door.empty()) return 2;
   const std::string volume = argv[2], local = argv[3];
   const int rounds = argc == 5 ? std::max(1, std::atoi(argv[4])) : 9;
 

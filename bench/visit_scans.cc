@@ -49,13 +49,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench-visit-scans DOOR-BINARY ONE-DIR LOOKUP-DIR BOTH-DIR [ROUNDS]\n");
     return 2;
   }
-  char* resolved = realpath(argv[1], nullptr);  // the door runs inside its directory
-  if (resolved == nullptr) {
-    std::perror(argv[1]);
-    return 2;
-  }
-  const std::string door = resolved;
-  std::free(resolved);
+  const std::string door = minutary::bench::AbsoluteDoorPath(argv[1]);
+  if (door.empty()) return 2;
   const std::string one = argv[2], lookUp = argv[3], both = argv[4];
   const int rounds = argc == 6 ? std::max(1, std::atoi(argv[5])) : 9;
   const std::string largeFile = both + "/TIME.DAT";

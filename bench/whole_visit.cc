@@ -60,14 +60,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench-whole-visit DOOR-BINARY SMALL-DOOR-DIR LARGE-DOOR-DIR [ROUNDS]\n");
     return 2;
   }
-  // The door is started from inside its door directory: a relative path would no longer lead to it.
-  char* resolved = realpath(argv[1], nullptr);
-  if (resolved == nullptr) {
-    std::perror(argv[1]);
-    return 2;
-  }
-  const std::string door = resolved;
-  std::free(resolved);
+  const std::string door = minutary::bench::AbsoluteDoorPath(argv[1]);
+  if (door.empty()) return 2;
   const std::string small = argv[2];
   const std::string large = argv[3];
   const int rounds = argc == 5 ? std::max(1, std::atoi(argv[4])) : 7;
