@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "bench/pty_bench.h"
@@ -42,6 +44,27 @@ inline std::string AbsoluteDoorPath(const char* path) {
   std::string absolute = resolved;
   std::free(resolved);
   return absolute;
+}
+
+// A file's bytes; exits the benchmark when it cannot be read.
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::perror(path.c_str());
+    std::exit(2);
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (!out) {
+    std::perror(path.c_str());
+    std::exit(2);
+  }
 }
 
 inline double Now() {
@@ -80,8 +103,13 @@ inline void Reap(pid_t pid, double start, ProcessRun& run) {
 }
 
 // One visit: answers every key prompt with a blank until the main menu's prompt, then presses Q, and
-// reads whatever the door sends until it has closed the line.
+// reads whatever the door sends until it has closed the line. The node's USERINFO.DAT is put back
+// afterwards: the door hands back what is left of the caller's time, and a caller whose minutes ran
+// down over many visits would be warned and kept waiting, so every visit starts from the same drop
+// file.
 inline ProcessRun Visit(const std::string& door, const std::string& dir) {
+  const std::string userInfo = dir + "/WCWORK/NODE1/USERINFO.DAT";
+  const std::string dropFile = ReadFile(userInfo);
   ProcessRun run;
   PtyPair pty = OpenPtyPair();
   fcntl(pty.master, F_SETFL, fcntl(pty.master, F_GETFL) | O_NONBLOCK);
@@ -134,6 +162,7 @@ inline ProcessRun Visit(const std::string& door, const std::string& dir) {
   Reap(pid, start, run);
   if (quit) run.leavingSeconds = start + run.seconds - quitAt;
   close(pty.master);
+  WriteFile(userInfo, dropFile);
   return run;
 }
 

@@ -15,16 +15,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "bench/pty_bench.h"
+#include "bench/door_runs.h"
 
 namespace {
 
 using minutary::bench::OpenPtyPair;
 using minutary::bench::PtyPair;
+using minutary::bench::ReadFile;
+using minutary::bench::WriteFile;
 
 constexpr int kPatienceMs = 10000;
 
@@ -78,26 +78,6 @@ double FirstByte(const std::string& program, const std::string& dir, bool door) 
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   return seconds;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::perror(path.c_str());
-    std::exit(2);
-  }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  if (!out) {
-    std::perror(path.c_str());
-    std::exit(2);
-  }
 }
 
 std::string Absolute(const char* path) {

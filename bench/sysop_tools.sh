@@ -8,12 +8,14 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 users=${2:-1000000}
 bin=$build/bin
+source bench/page_cache.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cp -r "$build/sample-door" "$work/door"
 caller=$(head -n 1 "$work/door/WCWORK/NODE1/USERINFO.DAT" | tr -d '\r')
 "$bin/make-users" "$work/door" "$users" "$caller"
+read_in_whole "$work/door/TIME.DAT"
 
 "$bin/bench-sysop-tools" "$(realpath "$bin/musysop")" "$(realpath "$bin/bench-plain-pager")" "$work/door" "$users" \
   "${3:-5}"

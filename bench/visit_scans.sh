@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 users=${2:-1000000}
 bin=$build/bin
+source bench/page_cache.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -19,5 +20,6 @@ cp "$work/both/TIME.DAT" "$work/lookup/TIME.DAT"
 # One balance of 1000 in the look-up copy: its first visit stores a total over 5, so that the
 # counted visits skip the recount; every balance of the other copy is 0, so each visit recounts.
 "$bin/bench-set-balance" "$work/lookup" 1 1000
+read_in_whole "$work"/{one,lookup,both}/TIME.DAT
 
 "$bin/bench-visit-scans" "$bin/minutary" "$work/one" "$work/lookup" "$work/both" "${3:-9}"

@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 users=${2:-100000}
 bin=$build/bin
+source bench/page_cache.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -17,6 +18,7 @@ cp -r "$build/sample-door" "$work/small"
 cp -r "$build/sample-door" "$work/large"
 caller=$(head -n 1 "$work/large/WCWORK/NODE1/USERINFO.DAT" | tr -d '\r')
 "$bin/make-users" "$work/large" "$users" "$caller"
+read_in_whole "$work/large/TIME.DAT"
 
 "$bin/bench-whole-visit" "$bin/minutary" "$work/small" "$work/large" 7
 
