@@ -14,12 +14,14 @@ namespace {
 // reading the file, small enough to stay out of the door's memory footprint.
 constexpr size_t kScanBlockBytes = size_t{512} << 10;
 // A scan in place maps a window of the file at a time and holds it locked while it visits it. The
-// first window is small; each next one is twice as large up to the last size, so that a whole scan of
-// a large file makes few lock and map calls while a writer still waits at most for one window's
-// visit (a few milliseconds at memory speed). The pages of a window leave the door's resident memory
-// when the next window is mapped.
-constexpr size_t kFirstScanWindowBytes = size_t{1} << 20;
-constexpr size_t kLargestScanWindowBytes = size_t{8} << 20;
+// first 16 MB go in windows of 1 MB: a look-up that ends early maps little, and the door's resident
+// memory over a board of up to 150,000 callers grows by no more than that. Past them the windows are
+// 8 MB, mapped in whole huge-page spans, so that a scan of a large file makes few lock and map calls
+// and few page faults, while a writer still waits at most for one window's visit (a few milliseconds
+// at memory speed). The pages of a window leave the door's resident memory when the next is mapped.
+constexpr size_t kSmallScanWindowBytes = size_t{1} << 20;
+constexpr int64_t kSmallScanWindowsEnd = int64_t{16} << 20;
+constexpr size_t kLargeScanWindowBytes = size_t{8} << 20;
 
 }  // namespace
 
@@ -165,9 +167,8 @@ void RecordFile::ScanRecords(int64_t first,
   }
 }
 
-size_t RecordFile::NextScanWindowBytes(size_t bytes) {
-  if (bytes == 0) return kFirstScanWindowBytes;
-  return std::min(bytes * 2, kLargestScanWindowBytes);
+size_t RecordFile::ScanWindowBytesAt(int64_t offset) {
+  return offset < kSmallScanWindowsEnd ? kSmallScanWindowBytes : kLargeScanWindowBytes;
 }
 
 RecordFile::ScanWindow RecordFile::OpenScanWindow(int64_t number, int64_t last, size_t bytes) {

@@ -84,9 +84,10 @@ class RecordFile {
   };
   // `bytes`: about how much of the file the window maps.
   ScanWindow OpenScanWindow(int64_t number, int64_t last, size_t bytes);
-  // The size of the window after one of `bytes`: a scan starts small, so that a look-up that ends
-  // early maps little, and grows, so that a scan of a large file makes few lock and map calls.
-  static size_t NextScanWindowBytes(size_t bytes);
+  // About how much of the file a window that starts at `offset` maps: small near the start, so that
+  // a look-up that ends early and a small file map little; large further on, so that a scan of a
+  // large file makes few lock and map calls.
+  static size_t ScanWindowBytesAt(int64_t offset);
   int64_t Offset(int64_t number) const;
   void CheckHeld(const RecordLock& held, ByteRange range, const char* what) const;
   void ReadAt(int64_t offset, std::span<uint8_t> into);
@@ -101,13 +102,11 @@ class RecordFile {
 template <typename Visit, typename AfterWindow>
 void RecordFile::ScanInPlace(int64_t first, Visit&& visit, AfterWindow&& afterWindow) {
   const int64_t last = RecordCount();
-  size_t windowBytes = NextScanWindowBytes(0);
   for (int64_t number = std::max<int64_t>(first, 1); number <= last;) {
     int64_t seen = 0;
     bool cut = false;
     {
-      const ScanWindow window = OpenScanWindow(number, last, windowBytes);
-      windowBytes = NextScanWindowBytes(windowBytes);
+      const ScanWindow window = OpenScanWindow(number, last, ScanWindowBytesAt(Offset(number)));
       const uint8_t* record = window.view ? window.view->data() : nullptr;
       for (; seen < window.count; ++seen, record += recordSize_)
         if (!visit(number + seen, static_cast<const uint8_t*>(record))) return;

@@ -48,15 +48,23 @@ ViewResult DescriptorIo::View(int64_t offset, size_t size) {
   // A network file system's client may keep pages another machine has changed since: there the
   // bytes are read afresh from the server instead.
   if (size == 0 || network_) return RecordFileIo::View(offset, size);
+  // A view of several huge-page spans reaches out to whole spans of the file: the page cache holds
+  // a file read in whole in large folios, and a folio mapped whole takes one fault and one TLB entry,
+  // while one cut by the mapping's edge is mapped a page at a time (a scan's windows then cost twice
+  // the faults). A smaller view maps only its pages: a whole span would add up to two spans to the
+  // door's resident memory. The bytes outside [offset, offset + size) are never touched, so none
+  // beyond the file's end (which only the caller's lock keeps in place) can fault. Not populated up
+  // front: MAP_POPULATE and MADV_POPULATE_READ cost more than the faults they save.
+  constexpr int64_t kSpan = 2 << 20;
   static const int64_t page = sysconf(_SC_PAGESIZE);
-  const int64_t start = offset - offset % page;
+  const int64_t align = size >= 2 * kSpan ? kSpan : page;
+  const int64_t start = offset - offset % align;
+  const int64_t end = (offset + static_cast<int64_t>(size) + align - 1) / align * align;
+  const size_t length = static_cast<size_t>(end - start);
   const size_t lead = static_cast<size_t>(offset - start);
-  // Not populated up front (MAP_POPULATE walks the pages one by one and cost more): the first touch
-  // of a page maps the cached pages around it in one go. Only bytes inside the file are mapped (the
-  // caller holds them locked), so no access can fault past its end.
-  void* map = mmap(nullptr, lead + size, PROT_READ, MAP_SHARED, fd_, static_cast<off_t>(start));
+  void* map = mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_, static_cast<off_t>(start));
   if (map == MAP_FAILED) return RecordFileIo::View(offset, size);
-  return {std::make_unique<MappedView>(map, lead + size, lead, size), 0};
+  return {std::make_unique<MappedView>(map, length, lead, size), 0};
 }
 
 DescriptorIo::DescriptorIo(int fd) : fd_(fd), network_(OnNetworkFileSystem(fd)) {}

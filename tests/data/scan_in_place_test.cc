@@ -21,6 +21,9 @@ using testing::ScratchDirectory;
 
 constexpr size_t kSize = 107;
 constexpr int64_t kCount = 25000;  // about 2.6 MB: three windows
+// About 32 MB: past the small windows of the file's start, into the large ones mapped in whole
+// huge-page spans (the last ending inside one and before the file's end).
+constexpr int64_t kLargeCount = 300000;
 
 uint8_t PatternByte(int64_t number, size_t i) {
   return static_cast<uint8_t>((number * 7 + static_cast<int64_t>(i)) & 0xff);
@@ -49,11 +52,15 @@ const char* Name(Backend backend) {
 }
 
 TEST(ScanInPlace, EveryWholeRecordInOrderUnderTheLockOfItsWindowOnly) {
+  struct Case {
+    int64_t count;
+    int64_t first;
+  } cases[] = {{kCount, 1}, {kCount, 9000}, {kLargeCount, 1}, {kLargeCount, 170001}};
   for (Backend backend : {Backend::kMapped, Backend::kRead}) {
-    for (int64_t first : {int64_t{1}, int64_t{9000}}) {
+    for (const auto [count, first] : cases) {
       ScratchDirectory dir;
       const std::string path = dir.File("F.DAT");
-      WriteRecords(path, kCount);
+      WriteRecords(path, count);
       std::unique_ptr<RecordFile> file = OpenWith(backend, path);
       int64_t expected = first;
       bool intact = true;
@@ -76,13 +83,14 @@ TEST(ScanInPlace, EveryWholeRecordInOrderUnderTheLockOfItsWindowOnly) {
             windowEnds.push_back(last);
             freeBetweenWindows = freeBetweenWindows && RangeIsFree(path, 0, kEndOfAnyFile);
           });
-      const std::string what = std::string(Name(backend)) + " from " + std::to_string(first);
+      const std::string what =
+          std::string(Name(backend)) + " " + std::to_string(count) + " from " + std::to_string(first);
       EXPECT_TRUE(intact) << what;
-      EXPECT_EQ(expected, kCount + 1) << what;  // the partial record is not one
+      EXPECT_EQ(expected, count + 1) << what;  // the partial record is not one
       EXPECT_TRUE(lockedWhileSeen) << what;
       EXPECT_TRUE(freeBetweenWindows) << what;
       ASSERT_GE(windowEnds.size(), 2u) << what;
-      EXPECT_EQ(windowEnds.back(), kCount) << what;
+      EXPECT_EQ(windowEnds.back(), count) << what;
       EXPECT_TRUE(std::is_sorted(windowEnds.begin(), windowEnds.end())) << what;
       EXPECT_TRUE(RangeIsFree(path, 0, kEndOfAnyFile)) << what;
     }
