@@ -106,9 +106,10 @@ inline void Reap(pid_t pid, double start, ProcessRun& run) {
 // reads whatever the door sends until it has closed the line. The node's USERINFO.DAT is put back
 // afterwards: the door hands back what is left of the caller's time, and a caller whose minutes ran
 // down over many visits would be warned and kept waiting, so every visit starts from the same drop
-// file.
-inline ProcessRun Visit(const std::string& door, const std::string& dir) {
-  const std::string userInfo = dir + "/WCWORK/NODE1/USERINFO.DAT";
+// file. `nodeDir`: where the node's drop files are, when not in the door directory's WCWORK/NODE1.
+inline ProcessRun Visit(const std::string& door, const std::string& dir, std::string nodeDir = {}) {
+  if (nodeDir.empty()) nodeDir = dir + "/WCWORK/NODE1";
+  const std::string userInfo = nodeDir + "/USERINFO.DAT";
   const std::string dropFile = ReadFile(userInfo);
   ProcessRun run;
   PtyPair pty = OpenPtyPair();

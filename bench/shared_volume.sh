@@ -34,7 +34,20 @@ gluster_mount tuned "$work/volume" "$GLUSTER_TUNED_MOUNT" || exit 1
 
 cp -r "$build/sample-door" "$work/volume/door"
 cp -r "$build/sample-door" "$work/local"
-"$bin/bench-shared-volume" "$bin/minutary" "$work/volume/door" "$work/local" "$rounds"
+# The board of several machines as docs/several-machines.md lays it out: the door directory on the
+# volume, the host's home directory (the nodes' drop files) on the node machine's own disk, named by
+# configuration line 12.
+cp -r "$build/sample-door" "$work/volume/split"
+mkdir "$work/home"
+mv "$work/volume/split/WCWORK" "$work/home/"
+awk -v home="$work/home/" 'NR == 12 { printf "%s\r\n", home; next } { print }' \
+  "$build/sample-door/MINUTARY.CFG" >"$work/volume/split/MINUTARY.CFG"
+
+echo "The whole door directory on the volume, the drop files too:"
+"$bin/bench-shared-volume" "$bin/minutary" "$work/volume/door" "$work/local" "$rounds" | tail -n +2
+echo "The door directory on the volume, the host's home directory (the drop files) on local disk:"
+"$bin/bench-shared-volume" "$bin/minutary" "$work/volume/split" "$work/local" "$rounds" "$work/home/WCWORK/NODE1" |
+  tail -n +2
 
 # The calls of one return visit (the second on each side), by system call: those on the door
 # directory's files (strace -y names each descriptor's file; a path relative to the door directory
@@ -44,18 +57,22 @@ cat >"$work/traced-door" <<EOF
 #!/bin/sh
 n=\$(ls "$work" | grep -c '^trace\.' || true)
 exec strace -f -y -qq -o "$work/trace.\$n.\$(basename "\$(pwd -P)")" \
-  -e trace=%file,fsync,fdatasync,fcntl,flock,read,pread64,write,pwrite64 "$bin/minutary" "\$@"
+  -e trace=%file,fsync,fdatasync,fcntl,flock,read,pread64,write,pwrite64,close,getdents64,fstatfs "$bin/minutary" "\$@"
 EOF
 chmod +x "$work/traced-door"
 "$bin/bench-shared-volume" "$work/traced-door" "$work/volume/door" "$work/local" 1 >/dev/null
+"$bin/bench-shared-volume" "$work/traced-door" "$work/volume/split" "$work/local" 1 "$work/home/WCWORK/NODE1" >/dev/null
 count_calls() {  # $1 the trace, $2 the directory whose files count (by name, or a path from it)
   sed -E 's/^[0-9]+ +//; s/AT_FDCWD<[^>]*>/AT_FDCWD/' "$1" | grep -v '^getcwd' |
     grep -E -e "$2" -e '^[a-z0-9]+\(AT_FDCWD, "\./' |
     sed -E 's/^fcntl(\(.*F_OFD_SETLKW?,)/lock\1/; s/^fcntl(\(.*F_[GS]ETFL)/fcntl-flags\1/; s/\(.*//' | sort | uniq -c | sort -rn |
-    awk '{ printf "    %-12s %5d\n", $2, $1; total += $1 } END { printf "    %-12s %5d\n", "total", total }'
+    awk '{ printf "    %-12s %5d\n", $2, $1; if ($2 != "fcntl-flags") total += $1 }
+         END { printf "    %-12s %5d  (fcntl-flags stay on the machine)\n", "total", total }'
 }
 echo "Calls of one return visit on the door directory's files:"
-echo "  on the volume:"
+echo "  the whole door directory on the volume:"
 count_calls "$work"/trace.2.door "$work/volume/door"
+echo "  the door directory on the volume, the drop files on local disk (the calls on the volume):"
+count_calls "$work"/trace.6.split "$work/volume/split"
 echo "  on local disk:"
 count_calls "$work"/trace.3.local "$work/local"
