@@ -153,9 +153,6 @@ void LoadCallerRecord(Visit& visit) {
   visit.currentFileName = kUserDatabaseFileName;
   visit.userDatabase.emplace(UserDatabase::Open(visit.doorDirectory));
   UserDatabase& users = *visit.userDatabase;
-  // Read once before the look-up, whatever record 1 holds; nothing uses it.
-  (void)users.ReadUserRecord(1);
-
   const std::string& name = visit.drop.Line(drop_line::kCallerName);
   const std::string& level = visit.drop.Line(kSecurityLevelDropLine);
   std::optional<int64_t> number = users.FindUserByName(name);
