@@ -81,7 +81,8 @@ double BankTotal(Visit& visit) {
   const double total = ParseNumber(stored);
   if (total > kBankTotalRecountLimit) return total;
   const long long sum = CallerDatabase(visit).TotalPositiveBankBalance();
-  held.WriteMasterItem(kMasterBankTotal, NumberText(sum), visit.masterItems);
+  // A recount that finds the stored figure stores nothing: on a shared volume a write is a round trip.
+  if (NumberText(sum) != stored) held.WriteMasterItem(kMasterBankTotal, NumberText(sum), visit.masterItems);
   return static_cast<double>(sum);
 }
 
