@@ -10,6 +10,7 @@
 #include "common/data/master_item.h"
 #include "common/data/user_database.h"
 #include "common/data/user_record.h"
+#include "common/files/append_log.h"
 #include "common/serial/com_port.h"
 #include "door/config/config_lines.h"
 #include "door/config/door_config.h"
@@ -83,7 +84,9 @@ struct Visit : Terminal {
   Permissions permissions;                   // the profile with the caller's overrides laid over it
   std::optional<UserDatabase> userDatabase;  // TIME.DAT, open for the whole visit
   std::optional<MasterFile> masterFile;      // MUMASTER.DAT, open for the whole visit
-  std::string logFileName;                   // the visit log's path, appended to while loggingFlag is 1
+  // The visit log, opened once by admission and appended to while loggingFlag is 1; it closes when
+  // the visit goes.
+  AppendLog visitLog;
 
   // The door's own line, console, charset and drop-file choice, passed on to the sysop program.
   std::vector<std::string> sysopProgramOptions;

@@ -1,5 +1,7 @@
 #include "door/core/visit_log.h"
 
+#include <fcntl.h>
+
 #include "common/errors/failure.h"
 #include "common/files/dos_files.h"
 #include "common/text/numbers.h"
@@ -47,13 +49,18 @@ void OpenVisitLog(Visit& visit) {
   visit.currentFileName = "LOG:" + visit.config.Line(config_line::kVisitLog);
   std::optional<VisitLogFile> log = ChooseVisitLog(visit);
   visit.currentFileName = "LOG:" + log->name;
-  // Appending nothing opens the file (making it when missing), so that a log that cannot be written
-  // fails here, before the caller's record is touched.
-  AppendToFile(log->path, "", visit.currentFileName);
-  visit.logFileName = log->path;
-  visit.loggingFlag = true;
+  StartVisitLog(visit, *log);
   AppendVisitLog(visit, VisitLogLead(visit) + " entered Minutary at " + visit.clock.TimeText() + " on " +
                             visit.clock.DateText());
+}
+
+void StartVisitLog(Visit& visit, const VisitLogFile& log) {
+  // Opened here for the whole visit (made when missing, never through a link), so that a log that
+  // cannot be written fails before the caller's record is touched, and each line later costs one
+  // write rather than an open, a stat, a write and a close.
+  const int fd = OpenDosFile(log.path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, "LOG:" + log.name, 0644);
+  visit.visitLog = AppendLog(fd, "LOG:" + BaseName(log.path));
+  visit.loggingFlag = true;
 }
 
 std::string VisitLogLead(const Visit& visit) {
@@ -65,7 +72,7 @@ void AppendVisitLog(Visit& visit, std::string_view line) {
   std::string text(line);
   text += "\r\n";
   // One write per line with O_APPEND: lines of several nodes sharing one log never mix.
-  AppendToFile(visit.logFileName, text, "LOG:" + BaseName(visit.logFileName));
+  visit.visitLog.Append(text);
 }
 
 }  // namespace minutary

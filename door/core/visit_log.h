@@ -32,9 +32,14 @@ std::optional<VisitLogFile> ChooseVisitLog(const Visit& visit);
 VisitLogFile HostActivityLog(std::string_view homeDir, double nodeNumber);
 
 // Opens the log that configuration line 4 names, as admission does: the current file name becomes
-// "LOG:" + the log's name, the file is opened for appending (made when missing), the logging flag
-// becomes 1, and the caller's "entered" line is appended. Does nothing for "NONE" or a local visit.
+// "LOG:" + the log's name, the file is opened for appending (made when missing) and stays open for
+// the visit, the logging flag becomes 1, and the caller's "entered" line is appended. Does nothing for "NONE"
+// or a local visit.
 void OpenVisitLog(Visit& visit);
+
+// Opens `log` for appending for the rest of the visit (made when missing) and sets the logging flag
+// to 1. A failure to open names "LOG:" + the log's name.
+void StartVisitLog(Visit& visit, const VisitLogFile& log);
 
 // Appends `line` and a CR LF to the visit log when the logging flag is 1; does nothing otherwise.
 // A failure to write names "LOG:" + the log's file name.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/text/cp437.h"
+#include "door/core/visit_log.h"
 #include "door/terminal/minutes_left.h"
 #include "tests/features/feature_visit.h"
 
@@ -118,8 +119,7 @@ TEST(BankMenu, GraphicBalanceFieldsKeepFourCharacters) {
 
 TEST(Deposit, PlainScreenReceiptAndLogLineOfAFractionalAmount) {
   FeatureVisit h;
-  h.visit.logFileName = h.door.PathOf("MINUTARY.LOG");
-  h.visit.loggingFlag = true;
+  StartVisitLog(h.visit, {"MINUTARY.LOG", h.door.PathOf("MINUTARY.LOG")});
   h.Type({"10.6", "\r", "X"});
   EXPECT_EQ(RunTimeBank(h.visit, Screen::kDeposit), Screen::kTimeBank);
   EXPECT_EQ(h.line.TakeOutput(),
@@ -268,8 +268,7 @@ TEST(BankTransactions, EmptyOrZeroAmountsLeaveSilently) {
 
 TEST(Withdrawal, PlainScreenReceiptAndLogLine) {
   FeatureVisit h([](UserRecord& r) { r.withdrawnToday = -7; });
-  h.visit.logFileName = h.door.PathOf("MINUTARY.LOG");
-  h.visit.loggingFlag = true;
+  StartVisitLog(h.visit, {"MINUTARY.LOG", h.door.PathOf("MINUTARY.LOG")});
   h.Type({"4", "\r", " "});
   EXPECT_EQ(RunTimeBank(h.visit, Screen::kWithdrawal), Screen::kTimeBank);
   EXPECT_EQ(h.line.TakeOutput(),

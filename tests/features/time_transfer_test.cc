@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/text/cp437.h"
+#include "door/core/visit_log.h"
 #include "door/terminal/minutes_left.h"
 #include "tests/features/feature_visit.h"
 
@@ -213,8 +214,7 @@ TEST(ListDoorUsers, PagesByRecordNumberAndStopsAtTheSpaceBar) {
 
 TEST(GiveTime, RefusedByTheReceiversMaximumThenOneThatFits) {
   TransferVisit h;
-  h.visit.logFileName = h.door.PathOf("MINUTARY.LOG");
-  h.visit.loggingFlag = true;
+  StartVisitLog(h.visit, {"MINUTARY.LOG", h.door.PathOf("MINUTARY.LOG")});
   h.Type({"1", "JOHN", "\r", "Y", "3", "21", "\r", "20", "\r", " ", "R"});
   EXPECT_EQ(RunTimeTransfer(h.visit), Screen::kMainMenu);
   const std::string sent = h.line.TakeOutput();

@@ -430,6 +430,26 @@ TEST(AdmissionLog, OpenedOnlyForRemoteVisitsThatNameOne) {
   }
 }
 
+TEST(AdmissionLog, OneOpenServesTheWholeVisit) {
+  AdmissionRun run("REMOTE", 14 * 3600 + 3 * 60 + 22);
+  run.h.door.SetCallerName("MARY PORTER   ");
+  run.h.door.SetConfigLine(4, "MINUTARY.LOG");
+  EXPECT_EQ(run.h.Run([&](Visit& v) {
+    StartUp(v);
+    Admission(v);
+    // The log is not looked up by its name again: moved away now, it still gets the visit's lines.
+    std::filesystem::rename(run.h.door.PathOf("MINUTARY.LOG"), run.h.door.PathOf("MINUTARY.OLD"));
+    AppendVisitLog(v, VisitLogLead(v) + " is still here.");
+    run.admitted = true;
+  }),
+            kExitVisitDone);
+  ASSERT_TRUE(run.admitted);
+  EXPECT_FALSE(run.h.door.FileExists("MINUTARY.LOG"));
+  EXPECT_EQ(run.h.door.ReadFile("MINUTARY.OLD"),
+            "      * MARY PORTER entered Minutary at 14:03:22 on 12-20-1991\r\n"
+            "      * MARY PORTER is still here.\r\n");
+}
+
 TEST(AdmissionLog, ActivityLogNameAndASettingThatNamesNoLog) {
   struct Case {
     double node;

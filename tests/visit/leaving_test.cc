@@ -14,6 +14,7 @@
 #include "common/dates/julian.h"
 #include "common/serial/line.h"
 #include "door/core/program_end.h"
+#include "door/core/visit_log.h"
 #include "door/features/bulletin/bulletin.h"
 #include "door/terminal/input.h"
 #include "door/terminal/line_event.h"
@@ -90,8 +91,7 @@ struct LeavingVisit : VisitHarness {
 
   void LogTo(const char* name) {
     door.WriteFile(name, kEnteredLine);
-    visit.logFileName = door.PathOf(name);
-    visit.loggingFlag = true;
+    StartVisitLog(visit, {name, door.PathOf(name)});
   }
 
   // Runs `steps` as the top of the door does; the error trap would end with a non-zero status.

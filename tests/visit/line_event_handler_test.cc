@@ -6,6 +6,7 @@
 
 #include "common/serial/line.h"
 #include "door/core/program_end.h"
+#include "door/core/visit_log.h"
 #include "tests/support/visit_harness.h"
 
 namespace minutary {
@@ -70,8 +71,7 @@ TEST(LineEventHandler, InactivityThrowsTheCallerOut) {
 TEST(LineEventHandler, InactivityIsLoggedWhileTheLogIsOpen) {
   OpenVisit h;
   h.door.WriteFile("MINUTARY.LOG", "      * MARY PORTER entered Minutary at 10:00:00 on 12-20-1991\r\n");
-  h.visit.loggingFlag = true;
-  h.visit.logFileName = h.door.PathOf("MINUTARY.LOG");
+  StartVisitLog(h.visit, {"MINUTARY.LOG", h.door.PathOf("MINUTARY.LOG")});
   EXPECT_EQ(HandlerExit(h.visit, LineEventReason::kInactivity), kExitVisitDone);
   EXPECT_EQ(h.door.ReadFile("MINUTARY.LOG"),
             "      * MARY PORTER entered Minutary at 10:00:00 on 12-20-1991\r\n"

@@ -26,6 +26,7 @@
 #include "door/core/help_sections.h"
 #include "door/core/pre_menu_checks.h"
 #include "door/core/program_end.h"
+#include "door/core/visit_log.h"
 #include "door/terminal/line_event.h"
 #include "door/terminal/minutes_left.h"
 #include "door/visit/sysop_launch.h"
@@ -441,9 +442,8 @@ TEST_F(MainMenuTest, AcceptedGoodbye) {
     v.config.SetLine(1, "The Minute Mill BBS");
     v.ansiFlag = true;
     v.drop.SetLine(1, "MARY PORTER   ");
-    v.loggingFlag = true;
-    v.logFileName = dir.path() + "/MINUTARY.LOG";
-    std::filesystem::remove(v.logFileName);
+    std::filesystem::remove(dir.path() + "/MINUTARY.LOG");
+    StartVisitLog(v, {"MINUTARY.LOG", dir.path() + "/MINUTARY.LOG"});
     callerModem.hangsUpOnDtr = c.modemHangsUp;
     if (!c.portInUse) {
       caller.OpenPort(0, 0, 0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "door/visit/visit_runner.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -70,12 +71,16 @@ TEST(RunVisit, ProgramStopIsShownOnTheLocalScreenOnly) {
 
 TEST(RunVisit, FailureWhileHandlingALineEventReachesTheErrorTrap) {
   VisitHarness h;
+  // A log that takes no writes: the kick-out's line cannot be appended.
+  h.door.WriteFile("MINUTARY.LOG", "");
+  const int readOnly = open(h.door.PathOf("MINUTARY.LOG").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(readOnly, 0);
+  h.visit.visitLog = AppendLog(readOnly, "LOG:MINUTARY.LOG");
   h.visit.loggingFlag = true;
-  h.visit.logFileName = h.door.PathOf("no-such-directory/MINUTARY.LOG");
   EXPECT_EQ(h.Run(OnOpenLine([](Visit&) { throw LineEvent(LineEventReason::kInactivity); })), kExitFailedRun);
   std::vector<std::string> log = h.door.ReadLines("MINUTARY.ERR");
   ASSERT_EQ(log.size(), 4u);
-  EXPECT_EQ(log[2], "Error Name: Path Not Found");
+  EXPECT_EQ(log[2], "Error Name: Illegal Function Call");
   EXPECT_EQ(log[3], "Last Disk File Used Before Error: LOG:MINUTARY.LOG");
 }
 
