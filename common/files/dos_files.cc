@@ -84,13 +84,8 @@ std::string JoinedComponents(const std::string& normal) {
   return joined;
 }
 
-}  // namespace
-
-std::string ResolveDosPath(std::string_view path) {
-  std::string normal = NormalizeSlashes(path);
-  // A path that exists as written needs no look at each of its directories: one stat, where the
-  // walk below costs one per component (each a round trip on a network file system).
-  if (std::string joined = JoinedComponents(normal); !joined.empty() && Exists(joined)) return joined;
+// ResolveDosPath's look at each component, for a path that does not exist as written.
+std::string ResolveEachComponent(const std::string& normal) {
   std::string resolved = normal.starts_with('/') ? "/" : "";
   size_t pos = 0;
   bool missing = false;
@@ -117,20 +112,45 @@ std::string ResolveDosPath(std::string_view path) {
   return resolved;
 }
 
+}  // namespace
+
+std::string ResolveDosPath(std::string_view path) {
+  std::string normal = NormalizeSlashes(path);
+  // A path that exists as written needs no look at each of its directories: one stat, where the
+  // walk costs one per component (each a round trip on a network file system).
+  if (std::string joined = JoinedComponents(normal); !joined.empty() && Exists(joined)) return joined;
+  return ResolveEachComponent(normal);
+}
+
 namespace {
+
+// open() of `path` with O_CLOEXEC and O_NONBLOCK (so that a FIFO planted at the name cannot hold
+// the program in open()), tried again while the file was replaced meanwhile; 0 or the errno value.
+int OpenOnce(const std::string& path, int flags, int mode, int& fd) {
+  return RetryReplacedFile(
+      [&] {
+        fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
+        return fd < 0 ? errno : 0;
+      },
+      false);
+}
 
 // OpenDosFile, leaving the open file's status (read to refuse what is not a regular file) in `st`.
 int OpenDosFileWithStatus(std::string_view path, int flags, const std::string& fileName, int mode,
                           struct stat& st) {
-  std::string resolved = ResolveDosPath(path);
-  // O_NONBLOCK, so that a FIFO planted at the name cannot hold the program in open().
+  const std::string normal = NormalizeSlashes(path);
+  // The name as written is opened first, without a look before (a stat is a round trip on a shared
+  // volume). Without O_CREAT, so that a file there under another case (time.dat for TIME.DAT) is
+  // found below rather than shadowed by a new one; an exclusive create must see that file too.
+  std::string resolved = JoinedComponents(normal);
   int fd = -1;
-  const int err = RetryReplacedFile(
-      [&] {
-        fd = open(resolved.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
-        return fd < 0 ? errno : 0;
-      },
-      false);
+  int err = ENOENT;
+  const bool exclusive = (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL);
+  if (!resolved.empty() && !exclusive) err = OpenOnce(resolved, flags & ~O_CREAT, mode, fd);
+  if (err == ENOENT || err == ENOTDIR) {
+    resolved = ResolveEachComponent(normal);
+    err = OpenOnce(resolved, flags, mode, fd);
+  }
   if (fd < 0) {
     if (err == ENOENT && !IsDirectory(Parent(resolved)))
       throw Failure(kErrorPathNotFound, fileName,

@@ -19,7 +19,8 @@ std::string JoinPath(std::string_view dir, std::string_view name);
 // gets its DOS name.
 std::string ResolveDosPath(std::string_view path);
 
-// Opens `path` (resolved as above) with O_CLOEXEC added. A failure throws the error trap's Failure
+// Opens `path` with O_CLOEXEC added: as written when it is there, else resolved as above (O_CREAT
+// makes a file only where no name of any case is). A failure throws the error trap's Failure
 // naming `fileName`: a missing directory is error 76, a missing file 53, a refusal 70, anything
 // but a regular file (a FIFO, a device, a directory) 64. Opening never blocks.
 int OpenDosFile(std::string_view path, int flags, const std::string& fileName, int mode = 0666);

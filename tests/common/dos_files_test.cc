@@ -1,6 +1,8 @@
-// Replacing a whole file: permission bits kept, links never followed, writers at once, no leftovers.
+// DOS names on disk: opening whatever the case, and replacing a whole file (permission bits kept,
+// links never followed, writers at once, no leftovers).
 #include "common/files/dos_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -84,6 +87,140 @@ TEST(ResolveDosPath, FindsEachComponentWhateverItsCase) {
   EXPECT_EQ(ResolveDosPath("./node1/door.sys"), "./Node1/DOOR.SYS");
   EXPECT_EQ(ResolveDosPath("./Node1/DOOR.SYS"), "./Node1/DOOR.SYS");
   ASSERT_EQ(chdir("/"), 0);
+}
+
+// The name as written is opened without a look first; only a miss looks for another case, and a
+// creating open never makes TIME.DAT beside an existing time.dat.
+TEST(OpenDosFile, OpensTheNameAsWrittenElseItsOtherCaseElseMakesTheDosName) {
+  constexpr int kCreate = O_RDWR | O_CREAT;
+  struct Case {
+    const char* what;
+    std::function<void(const ScratchDirectory&)> setUp;
+    const char* asked;
+    int flags;
+    int number;          // 0: opened
+    const char* opened;  // the file the descriptor is on, when opened
+    std::vector<std::string> names;
+  };
+  auto file = [](const char* name) {
+    return [name](const ScratchDirectory& d) { Put(d.File(name), "old"); };
+  };
+  auto fifo = [](const char* name) {
+    return [name](const ScratchDirectory& d) { ASSERT_EQ(mkfifo(d.File(name).c_str(), 0600), 0); };
+  };
+  auto nothing = [](const ScratchDirectory&) {};
+  const Case cases[] = {
+      {"as written, reading", file("TIME.DAT"), "TIME.DAT", O_RDONLY, 0, "TIME.DAT", {"TIME.DAT"}},
+      {"as written, creating", file("TIME.DAT"), "TIME.DAT", kCreate, 0, "TIME.DAT", {"TIME.DAT"}},
+      {"another case, creating", file("time.dat"), "TIME.DAT", kCreate, 0, "time.dat", {"time.dat"}},
+      {"another case of the directory",
+       [](const ScratchDirectory& d) {
+         std::filesystem::create_directories(d.File("wcwork/node1"));
+         Put(d.File("wcwork/node1/userinfo.dat"), "old");
+       },
+       "WCWORK/NODE1/USERINFO.DAT",
+       O_RDONLY,
+       0,
+       "wcwork/node1/userinfo.dat",
+       {"wcwork"}},
+      {"missing, creating", nothing, "new.dat", kCreate, 0, "NEW.DAT", {"NEW.DAT"}},
+      {"missing, reading", nothing, "TIME.DAT", O_RDONLY, kErrorFileNotFound, nullptr, {}},
+      {"missing directory, creating", nothing, "NODE9/TIME.DAT", kCreate, kErrorPathNotFound, nullptr, {}},
+      {"a file where a directory is",
+       file("NODE9"),
+       "NODE9/TIME.DAT",
+       kCreate,
+       kErrorPathNotFound,
+       nullptr,
+       {"NODE9"}},
+      {"FIFO as written, reading",
+       fifo("TIME.DAT"),
+       "TIME.DAT",
+       O_RDONLY,
+       kErrorBadFileName,
+       nullptr,
+       {"TIME.DAT"}},
+      {"FIFO as written, creating",
+       fifo("TIME.DAT"),
+       "TIME.DAT",
+       kCreate,
+       kErrorBadFileName,
+       nullptr,
+       {"TIME.DAT"}},
+      {"FIFO under another case",
+       fifo("time.dat"),
+       "TIME.DAT",
+       kCreate,
+       kErrorBadFileName,
+       nullptr,
+       {"time.dat"}},
+      // An exclusive create is refused by the file there, of any case, not made beside it.
+      {"exclusive, as written there",
+       file("TIME.DAT"),
+       "TIME.DAT",
+       kCreate | O_EXCL,
+       kErrorIllegalFunctionCall,
+       nullptr,
+       {"TIME.DAT"}},
+      {"exclusive, another case there",
+       file("time.dat"),
+       "TIME.DAT",
+       kCreate | O_EXCL,
+       kErrorIllegalFunctionCall,
+       nullptr,
+       {"time.dat"}},
+      {"exclusive, missing", nothing, "time.dat", kCreate | O_EXCL, 0, "TIME.DAT", {"TIME.DAT"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory dir;
+    c.setUp(dir);
+    try {
+      const int fd = OpenDosFile(dir.File(c.asked), c.flags, "TIME.DAT");
+      if (c.number != 0) ADD_FAILURE() << "opened";
+      const bool writing = (c.flags & O_ACCMODE) == O_RDWR;
+      if (writing) {
+        EXPECT_EQ(pwrite(fd, "new", 3, 0), 3);
+      }
+      close(fd);
+      if (c.opened) {
+        EXPECT_EQ(Contents(dir.File(c.opened)), writing ? "new" : "old");
+      }
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.number(), c.number) << failure.what();
+      EXPECT_EQ(failure.fileName(), "TIME.DAT");
+    }
+    EXPECT_EQ(dir.Names(), c.names);
+  }
+}
+
+// A refusal of the name as written is error 70 at once, reading or creating.
+TEST(OpenDosFile, RefusalIsError70) {
+  ScratchDirectory dir;
+  ASSERT_EQ(chmod(dir.File("").c_str(), 0755), 0);
+  Put(dir.File("TIME.DAT"), "old");
+  ASSERT_EQ(chmod(dir.File("TIME.DAT").c_str(), 0), 0);
+  // The superuser is refused nothing: the child asks as nobody.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(9);
+    int code = 0;
+    for (int flags : {O_RDONLY, O_RDWR | O_CREAT}) {
+      try {
+        close(OpenDosFile(dir.File("TIME.DAT"), flags, "TIME.DAT"));
+        code = 1;
+      } catch (const Failure& failure) {
+        if (failure.number() != kErrorPermissionDenied) code = 2;
+      }
+    }
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: opened, 2: another error number, 9: could not become nobody";
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"TIME.DAT"});
 }
 
 TEST(ReplaceFileAtomically, KeepsTheReplacedFilesPermissionBits) {
