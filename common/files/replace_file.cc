@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <memory>
 #include <optional>
 
 #include "common/errors/failure.h"
@@ -93,13 +92,23 @@ std::optional<TemporaryName> ParseTemporaryName(const std::string& base, std::st
   return name;
 }
 
-void RemoveAbandonedTemporaries(const std::string& target) {
+// Removes the copies of `target` that dead writers left in the directory open at `dirFd`. The
+// entries are read from the descriptor itself: the directory is opened once for the listing and
+// its sync after the rename (opendir would open it again and stat it too, each a round trip on a
+// shared volume).
+void RemoveAbandonedTemporaries(int dirFd, const std::string& target) {
   const std::string dir = Parent(target);
-  std::unique_ptr<DIR, int (*)(DIR*)> handle(opendir(dir.c_str()), closedir);
-  if (!handle) return;
-  while (dirent* entry = readdir(handle.get())) {
-    // Best effort: whatever cannot be removed now is tried again at the next replacement.
-    if (IsAbandonedTemporary(dir, target, entry->d_name)) unlink((dir + "/" + entry->d_name).c_str());
+  alignas(dirent64) char buffer[32768];
+  for (;;) {
+    const ssize_t n = getdents64(dirFd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    // Best effort: whatever cannot be listed or removed now is tried again at the next replacement.
+    if (n <= 0) return;
+    for (ssize_t at = 0; at < n;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      if (IsAbandonedTemporary(dir, target, entry->d_name)) unlink((dir + "/" + entry->d_name).c_str());
+    }
   }
 }
 
@@ -125,14 +134,46 @@ struct Outcome {
 // Whether a replacement waits until the new copy and its name are on the disk.
 enum class Sync { kToDisk, kNone };
 
-Outcome TryReplace(const std::string& target, std::string_view bytes, Sync sync) {
+// The file a replacement takes the place of: its name as found, and its status (not following a
+// link) when it exists.
+struct Target {
+  std::string path;
+  std::optional<struct stat> old;
+};
+
+// One lstat when `path` names the file as written (the usual case); otherwise the name is looked
+// up without regard to case, as every DOS name is.
+Target FindTarget(std::string_view path) {
+  Target target{NormalizeSlashes(path), std::nullopt};
+  struct stat st;
+  if (lstat(target.path.c_str(), &st) == 0) {
+    target.old = st;
+    return target;
+  }
+  std::string resolved = ResolveDosPath(path);
+  if (resolved != target.path && lstat(resolved.c_str(), &st) == 0) target.old = st;
+  target.path = std::move(resolved);
+  return target;
+}
+
+Outcome TryReplace(const Target& found, std::string_view bytes, Sync sync) {
+  const std::string& target = found.path;
   const std::string dir = Parent(target);
+  // Opened once for the listing below and the sync after the rename; when it cannot be read, the
+  // replacement goes on without either, as it may in a directory it can only write to.
+  const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct DirCloser {
+    int fd;
+    ~DirCloser() {
+      if (fd >= 0) close(fd);
+    }
+  } dirCloser{dirFd};
   // Copies left by killed writers go first: on a full disk they may be what takes the room.
-  RemoveAbandonedTemporaries(target);
+  if (dirFd >= 0) RemoveAbandonedTemporaries(dirFd, target);
   // The replaced file's permission bits stay, so that a host running as another user can still
-  // rewrite it; a new file gets the usual 0644 under the umask.
-  struct stat old;
-  const bool keepMode = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  // rewrite it; a new file gets the usual 0644 under the umask. A link planted at the name lends
+  // nothing: it is replaced like a missing file.
+  const bool keepMode = found.old && S_ISREG(found.old->st_mode);
   // A name of its own per writer: two nodes replacing the same file at once must not share one,
   // and O_EXCL never follows a link planted at the name. The name is used as it is: resolving it
   // again would change its case and the rename below would miss the file.
@@ -148,7 +189,7 @@ Outcome TryReplace(const std::string& target, std::string_view bytes, Sync sync)
     return {err, err == ENOENT && !(stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode))};
   }
   int error = 0;
-  if (keepMode && fchmod(fd, old.st_mode & 07777) != 0) error = errno;
+  if (keepMode && fchmod(fd, found.old->st_mode & 07777) != 0) error = errno;
   if (!error) error = WriteAllAt(fd, bytes, 0);
   if (!error && sync == Sync::kToDisk && fsync(fd) != 0) error = errno;
   if (close(fd) != 0 && !error) error = errno;
@@ -157,12 +198,7 @@ Outcome TryReplace(const std::string& target, std::string_view bytes, Sync sync)
     unlink(temporary.c_str());
     return {error};
   }
-  if (sync == Sync::kNone) return {};
-  const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    fsync(dirFd);
-    close(dirFd);
-  }
+  if (sync == Sync::kToDisk && dirFd >= 0) fsync(dirFd);
   return {};
 }
 
@@ -222,20 +258,21 @@ bool IsAbandonedTemporary(const std::string& dir, const std::string& target, con
 }
 
 void ReplaceFileAtomically(std::string_view path, std::string_view bytes, const std::string& fileName) {
-  const std::string target = ResolveDosPath(path);
+  const Target target = FindTarget(path);
   const Outcome outcome = TryReplace(target, bytes, Sync::kToDisk);
-  if (outcome.error) ThrowOutcome(outcome, target, fileName);
+  if (outcome.error) ThrowOutcome(outcome, target.path, fileName);
 }
 
 void ReplaceFileUnsynced(std::string_view path, std::string_view bytes, const std::string& fileName) {
-  const std::string target = ResolveDosPath(path);
+  const Target target = FindTarget(path);
   const Outcome outcome = TryReplace(target, bytes, Sync::kNone);
-  if (outcome.error) ThrowOutcome(outcome, target, fileName);
+  if (outcome.error) ThrowOutcome(outcome, target.path, fileName);
 }
 
 void ReplaceFileOrRewriteInPlace(std::string_view path, std::string_view bytes, const std::string& fileName) {
-  const std::string target = ResolveDosPath(path);
-  const Outcome outcome = TryReplace(target, bytes, Sync::kToDisk);
+  const Target found = FindTarget(path);
+  const std::string& target = found.path;
+  const Outcome outcome = TryReplace(found, bytes, Sync::kToDisk);
   if (!outcome.error) return;
   if (outcome.error != ENOSPC && outcome.error != EDQUOT) ThrowOutcome(outcome, target, fileName);
   if (const int error = RewriteInPlace(target, bytes))

@@ -9,11 +9,11 @@ namespace minutary {
 
 // Replaces the file at `path` with `bytes` so that a crash leaves either the old or the new file:
 // a temporary file of a name of its own in the same directory (created new, never through a link)
-// is written with the old file's permission bits, synced and renamed over the old one, and the
-// directory is synced. Writers replacing the same file at once each succeed; the last rename
-// wins. The temporary file is removed whenever the replacement fails; one left by a writer that
-// was killed before its rename is removed by a later replacement of the same file (see
-// IsAbandonedTemporary).
+// is written with the old file's permission bits (a link at the name is replaced and lends none),
+// synced and renamed over the old one, and the directory is synced. Writers replacing the same
+// file at once each succeed; the last rename wins. The temporary file is removed whenever the
+// replacement fails; one left by a writer that was killed before its rename is removed by a later
+// replacement of the same file (see IsAbandonedTemporary).
 void ReplaceFileAtomically(std::string_view path, std::string_view bytes, const std::string& fileName);
 
 // ReplaceFileAtomically without waiting for the disk, for a file that is made again from the data

@@ -119,6 +119,19 @@ TEST(ReplaceFileAtomically, ClearsCopiesLeftByDeadWritersOfThisMachineOnly) {
   EXPECT_FALSE(std::filesystem::exists(dir.File(alive.name))) << "cleared once its writer has ended";
 }
 
+// A door directory of many files is read in several pieces; a dead writer's copy is found in any.
+TEST(ReplaceFileAtomically, ClearsDeadWritersCopiesAmongManyFiles) {
+  ScratchDirectory dir;
+  const std::string target = dir.File("MINUTARY.BLT");
+  dir.Write("MINUTARY.BLT", "old");
+  for (int i = 0; i < 3000; ++i) dir.Write("PRIZE" + std::to_string(i) + ".MESSAGE-OF-A-LONG-NAME.TXT", "");
+  std::vector<std::string> dead;
+  for (int i = 0; i < 4; ++i) dead.push_back(LeaveCopy(target, false).name);
+  ReplaceFileAtomically(target, "new", "MINUTARY.BLT");
+  for (const std::string& name : dead) EXPECT_FALSE(std::filesystem::exists(dir.File(name))) << name;
+  EXPECT_EQ(dir.List().size(), 3001u);
+}
+
 // Writers killed at random moments of their replacements leave nothing behind once the file is
 // replaced again.
 TEST(ReplaceFileAtomically, WritersKilledBeforeTheirRenameLeaveNoCopyForGood) {
@@ -148,6 +161,33 @@ TEST(ReplaceFileAtomically, WritersKilledBeforeTheirRenameLeaveNoCopyForGood) {
   ReplaceFileAtomically(target, "last", "MINUTARY.BLT");
   EXPECT_EQ(dir.List(), std::vector<std::string>{"MINUTARY.BLT"});
   EXPECT_EQ(dir.Read("MINUTARY.BLT"), "last");
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+// The replaced file's permission bits are kept; a link planted at the name is replaced like a
+// missing file and lends nothing of the file it points at, neither its bytes nor its bits.
+TEST(ReplaceFileAtomically, KeepsTheBitsOfTheFileItReplacesOnly) {
+  ScratchDirectory dir;
+  const mode_t umaskBefore = umask(022);
+  dir.Write("victim", "precious");
+  ASSERT_EQ(chmod(dir.File("victim").c_str(), 0666), 0);
+  ASSERT_EQ(symlink(dir.File("victim").c_str(), dir.File("MINUTARY.BLT").c_str()), 0);
+  dir.Write("USERINFO.DAT", "old");
+  ASSERT_EQ(chmod(dir.File("USERINFO.DAT").c_str(), 0660), 0);
+
+  ReplaceFileAtomically(dir.File("MINUTARY.BLT"), "bulletin", "MINUTARY.BLT");
+  ReplaceFileUnsynced(dir.File("userinfo.dat"), "drop", "USERINFO.DAT");
+  umask(umaskBefore);
+  EXPECT_EQ(ModeOf(dir.File("MINUTARY.BLT")), S_IFREG | 0644);
+  EXPECT_EQ(ModeOf(dir.File("USERINFO.DAT")), S_IFREG | 0660);
+  EXPECT_EQ(ModeOf(dir.File("victim")), S_IFREG | 0666);
+  EXPECT_EQ(dir.Read("victim"), "precious");
+  EXPECT_EQ(dir.Read("USERINFO.DAT"), "drop");
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"MINUTARY.BLT", "USERINFO.DAT", "victim"}));
 }
 
 ino_t InodeOf(const std::string& path) {
