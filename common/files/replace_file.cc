@@ -112,6 +112,13 @@ void RemoveAbandonedTemporaries(int dirFd, const std::string& target) {
   }
 }
 
+// The process's file mode creation mask: reading it means setting it, so it is put back at once.
+mode_t CurrentUmask() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
 // Writes all of `bytes` at `offset`; 0 or the errno value.
 int WriteAllAt(int fd, std::string_view bytes, off_t offset) {
   while (!bytes.empty()) {
@@ -174,6 +181,10 @@ Outcome TryReplace(const Target& found, std::string_view bytes, Sync sync) {
   // rewrite it; a new file gets the usual 0644 under the umask. A link planted at the name lends
   // nothing: it is replaced like a missing file.
   const bool keepMode = found.old && S_ISREG(found.old->st_mode);
+  const mode_t oldBits = keepMode ? found.old->st_mode & 07777 : 0;
+  // The copy is made with the old bits already; only what the umask takes off them (or a bit that
+  // open never sets) needs a chmod, which on a shared volume is one more round trip.
+  const bool chmodNeeded = keepMode && (oldBits & ~(0777 & ~CurrentUmask())) != 0;
   // A name of its own per writer: two nodes replacing the same file at once must not share one,
   // and O_EXCL never follows a link planted at the name. The name is used as it is: resolving it
   // again would change its case and the rename below would miss the file.
@@ -181,7 +192,8 @@ Outcome TryReplace(const Target& found, std::string_view bytes, Sync sync) {
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
     temporary = TemporaryNameFor(target, attempt);
-    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+              keepMode ? oldBits & 0777 : 0644);
     if (fd >= 0) break;
     const int err = errno;
     if (err == EEXIST && attempt < kTemporaryNameAttempts) continue;
@@ -189,7 +201,7 @@ Outcome TryReplace(const Target& found, std::string_view bytes, Sync sync) {
     return {err, err == ENOENT && !(stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode))};
   }
   int error = 0;
-  if (keepMode && fchmod(fd, found.old->st_mode & 07777) != 0) error = errno;
+  if (chmodNeeded && fchmod(fd, oldBits) != 0) error = errno;
   if (!error) error = WriteAllAt(fd, bytes, 0);
   if (!error && sync == Sync::kToDisk && fsync(fd) != 0) error = errno;
   if (close(fd) != 0 && !error) error = errno;

@@ -190,6 +190,26 @@ TEST(ReplaceFileAtomically, KeepsTheBitsOfTheFileItReplacesOnly) {
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"MINUTARY.BLT", "USERINFO.DAT", "victim"}));
 }
 
+// The old bits come back whole whatever the umask would take off a new file.
+TEST(ReplaceFileAtomically, KeepsTheOldBitsUnderAnyUmask) {
+  struct Case {
+    mode_t umask;
+    mode_t bits;
+  };
+  const Case cases[] = {{022, 0644}, {022, 0600}, {077, 0644}, {022, 0666}, {027, 0660}, {022, 02664}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << "umask " << c.umask << ", bits " << c.bits);
+    ScratchDirectory dir;
+    dir.Write("USERINFO.DAT", "old");
+    ASSERT_EQ(chmod(dir.File("USERINFO.DAT").c_str(), c.bits), 0);
+    const mode_t umaskBefore = umask(c.umask);
+    ReplaceFileAtomically(dir.File("USERINFO.DAT"), "new", "USERINFO.DAT");
+    EXPECT_EQ(umask(umaskBefore), c.umask) << "the umask is left as it was";
+    EXPECT_EQ(ModeOf(dir.File("USERINFO.DAT")), S_IFREG | c.bits);
+    EXPECT_EQ(dir.Read("USERINFO.DAT"), "new");
+  }
+}
+
 ino_t InodeOf(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
