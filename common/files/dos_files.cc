@@ -135,9 +135,10 @@ int OpenOnce(const std::string& path, int flags, int mode, int& fd) {
       false);
 }
 
-// OpenDosFile, leaving the open file's status (read to refuse what is not a regular file) in `st`.
+// OpenDosFile, leaving the open file's status (read to refuse what is not a regular file) in `st`,
+// and the path it opened in `opened` when given.
 int OpenDosFileWithStatus(std::string_view path, int flags, const std::string& fileName, int mode,
-                          struct stat& st) {
+                          struct stat& st, std::string* opened = nullptr) {
   const std::string normal = NormalizeSlashes(path);
   // The name as written is opened first, without a look before (a stat is a round trip on a shared
   // volume). Without O_CREAT, so that a file there under another case (time.dat for TIME.DAT) is
@@ -162,6 +163,7 @@ int OpenDosFileWithStatus(std::string_view path, int flags, const std::string& f
     throw Failure(kErrorBadFileName, fileName, resolved + " is not a regular file");
   }
   if ((flags & O_NONBLOCK) == 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (opened) *opened = std::move(resolved);
   return fd;
 }
 
@@ -195,12 +197,13 @@ int ReadAll(int fd, std::string& bytes, const std::string& fileName) {
 
 }  // namespace
 
-std::string ReadWholeFile(std::string_view path, const std::string& fileName) {
+std::string ReadWholeFile(std::string_view path, const std::string& fileName, std::string* foundPath) {
   std::string bytes;
   // A file replaced by rename on another machine while it was read is read again from its name.
   const int err = RetryReplacedFile(
       [&] {
-        const int fd = OpenDosFile(path, O_RDONLY, fileName);
+        struct stat st;
+        const int fd = OpenDosFileWithStatus(path, O_RDONLY, fileName, 0, st, foundPath);
         int result = 0;
         try {
           result = ReadAll(fd, bytes, fileName);
@@ -216,8 +219,9 @@ std::string ReadWholeFile(std::string_view path, const std::string& fileName) {
   return bytes;
 }
 
-std::vector<std::string> ReadTextLines(std::string_view path, const std::string& fileName) {
-  std::string text = ReadWholeFile(path, fileName);
+std::vector<std::string> ReadTextLines(std::string_view path, const std::string& fileName,
+                                       std::string* foundPath) {
+  std::string text = ReadWholeFile(path, fileName, foundPath);
   if (size_t eof = text.find('\x1a'); eof != std::string::npos) text.resize(eof);
   std::vector<std::string> lines;
   size_t pos = 0;

@@ -31,11 +31,15 @@ bool DosFileExists(std::string_view path);
 // ReadWholeFile's limit: the door's files are a few kilobytes; a file of gigabytes is a mistake.
 inline constexpr std::size_t kMostFileBytes = 16 * 1024 * 1024;
 
-// All the bytes of the file at `path`; error 7 (out of memory) past kMostFileBytes.
-std::string ReadWholeFile(std::string_view path, const std::string& fileName);
+// All the bytes of the file at `path`; error 7 (out of memory) past kMostFileBytes. `foundPath`, when
+// given, receives the path that was read, each component in its case on disk.
+std::string ReadWholeFile(std::string_view path, const std::string& fileName,
+                          std::string* foundPath = nullptr);
 
 // The lines of a text file, ended by CR LF or LF; a Ctrl-Z ends the text, as DOS editors wrote it.
-std::vector<std::string> ReadTextLines(std::string_view path, const std::string& fileName);
+// `foundPath` as for ReadWholeFile.
+std::vector<std::string> ReadTextLines(std::string_view path, const std::string& fileName,
+                                       std::string* foundPath = nullptr);
 
 // Appends `bytes` to the file at `path` (never through a link), creating it when missing; returns
 // the file's length before.

@@ -16,8 +16,9 @@ void CheckLineNumber(int n) {
 }
 
 // Puts the lines of one drop file into drop lines first, first + 1, ...
-void ReadDropFile(std::string_view nodeDir, std::string_view name, int first, DropLines& drop) {
-  std::vector<std::string> lines = ReadTextLines(JoinPath(nodeDir, name), kDropFilesName);
+void ReadDropFile(std::string_view nodeDir, std::string_view name, int first, DropLines& drop,
+                  std::string* foundPath = nullptr) {
+  std::vector<std::string> lines = ReadTextLines(JoinPath(nodeDir, name), kDropFilesName, foundPath);
   if (lines.empty()) throw Failure(kErrorInputPastEnd, kDropFilesName, std::string(name) + " is empty");
   int n = first;
   for (std::string& line : lines) {
@@ -43,10 +44,15 @@ double DropLines::Number(int n) const {
   return ParseNumber(Line(n));
 }
 
-DropLines ReadDropFiles(std::string_view nodeDir) {
+DropLines ReadDropFiles(std::string_view nodeDir, std::string* foundNodeDir) {
   DropLines drop;
-  ReadDropFile(nodeDir, "USERINFO.DAT", 1, drop);
-  ReadDropFile(nodeDir, "DOOR.SYS", DropLines::kDoorSysOffset + 1, drop);
+  std::string userInfo;
+  ReadDropFile(nodeDir, "USERINFO.DAT", 1, drop, &userInfo);
+  // The directory USERINFO.DAT was found in: DOOR.SYS needs no second look for its case.
+  const size_t slash = userInfo.rfind('/');
+  std::string found = slash == std::string::npos ? "" : userInfo.substr(0, slash == 0 ? 1 : slash);
+  ReadDropFile(found, "DOOR.SYS", DropLines::kDoorSysOffset + 1, drop);
+  if (foundNodeDir) *foundNodeDir = std::move(found);
   return drop;
 }
 
@@ -59,10 +65,14 @@ void WriteBackUserInfo(const DropLines& drop, std::string_view nodeDir) {
   ReplaceFileOrRewriteInPlace(JoinPath(nodeDir, "USERINFO.DAT"), text, kUserInfoFileName);
 }
 
-std::string NodeDirectory(std::string_view homeDir, double nodeNumber) {
+std::string NodeDirectoryAsWritten(std::string_view homeDir, double nodeNumber) {
   std::string number = RealText(static_cast<float>(nodeNumber));
   if (!number.empty() && number.front() == ' ') number.erase(0, 1);
-  return ResolveDosPath(JoinPath(homeDir, "WCWORK/NODE" + number));
+  return JoinPath(homeDir, "WCWORK/NODE" + number);
+}
+
+std::string NodeDirectory(std::string_view homeDir, double nodeNumber) {
+  return ResolveDosPath(NodeDirectoryAsWritten(homeDir, nodeNumber));
 }
 
 }  // namespace minutary

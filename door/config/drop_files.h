@@ -35,8 +35,9 @@ class DropLines {
 // Reads USERINFO.DAT into drop lines 1, 2, 3, ... and then DOOR.SYS into 21, 22, 23, ..., both
 // found whatever their case in `nodeDir`. Either file missing or empty fails naming
 // "USERINFO,DOOR.SYS". A USERINFO.DAT of more than 20 lines has its lines from 21 on overwritten by
-// DOOR.SYS; lines that would fall past drop line 80 are not kept.
-DropLines ReadDropFiles(std::string_view nodeDir);
+// DOOR.SYS; lines that would fall past drop line 80 are not kept. `foundNodeDir`, when given,
+// receives `nodeDir` in its case on disk, as the open of USERINFO.DAT found it.
+DropLines ReadDropFiles(std::string_view nodeDir, std::string* foundNodeDir = nullptr);
 
 // Rewrites USERINFO.DAT in `nodeDir` with drop lines 1 to 18, each ended by CR LF, so that a crash
 // leaves either the old or the new file; on a disk without room for a new copy the file is rewritten
@@ -47,5 +48,8 @@ void WriteBackUserInfo(const DropLines& drop, std::string_view nodeDir);
 // The node directory: `homeDir` + "WCWORK\NODE" + the node number written without blanks, found
 // whatever its case. `homeDir` may use "\" or "/" and end in "\", "/", ":" or nothing.
 std::string NodeDirectory(std::string_view homeDir, double nodeNumber);
+
+// NodeDirectory as the home directory and node number write it, its case not looked up on disk.
+std::string NodeDirectoryAsWritten(std::string_view homeDir, double nodeNumber);
 
 }  // namespace minutary

@@ -7,6 +7,7 @@
 #include "common/dates/julian.h"
 #include "common/dates/visit_end.h"
 #include "common/errors/failure.h"
+#include "common/files/dos_files.h"
 #include "common/serial/line.h"
 #include "common/text/cp437_glyphs.h"
 #include "common/text/numbers.h"
@@ -83,15 +84,18 @@ void StartRemoteVisit(Visit& visit) {
   visit.nodeNumber = NodeNumberFrom(visit.environment("WCNODEID"));
   std::optional<std::string> irq = visit.environment("WCIRQID");
   visit.interruptLine = ToInt16(ParseNumber(irq ? *irq : ""));
-  visit.nodeDirectory = NodeDirectory(visit.config.Line(config_line::kHostHome), visit.nodeNumber);
+  // The node directory's case on disk is found by the open of its first drop file: a look at the
+  // directory before would be one more round trip to the server of a shared door directory.
+  visit.nodeDirectory = NodeDirectoryAsWritten(visit.config.Line(config_line::kHostHome), visit.nodeNumber);
 
   if (!visit.hostDrop.requested.empty()) {
     ReadHostDropFile(visit);
   } else {
     visit.currentFileName = kDropFilesName;
     try {
-      visit.drop = ReadDropFiles(visit.nodeDirectory);
+      visit.drop = ReadDropFiles(std::string(visit.nodeDirectory), &visit.nodeDirectory);
     } catch (const Failure& failure) {
+      visit.nodeDirectory = ResolveDosPath(visit.nodeDirectory);
       throw WithDetail(failure, DropFilesHint(visit.doorDirectory, visit.nodeDirectory, visit.commandTail,
                                               visit.config.Line(config_line::kHostHome), visit.nodeNumber));
     }

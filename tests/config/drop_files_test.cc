@@ -92,6 +92,32 @@ TEST(ReadDropFiles, MissingOrEmptyDropFileFailsNamingBoth) {
   ExpectFailure([&] { ReadDropFiles(home / "WCWORK/NODE9"); }, kErrorPathNotFound, "USERINFO,DOOR.SYS");
 }
 
+// The node directory in its case on disk comes from the open of USERINFO.DAT, with no look of its
+// own; DOOR.SYS is read from that same directory.
+TEST(ReadDropFiles, GivesTheNodeDirectoryAsFoundOnDisk) {
+  struct Case {
+    const char* userInfo;  // where the files are
+    const char* doorSys;
+    const char* asked;
+    const char* found;
+  } cases[] = {
+      {"WCWORK/NODE1/USERINFO.DAT", "WCWORK/NODE1/DOOR.SYS", "WCWORK/NODE1", "WCWORK/NODE1"},
+      {"wcwork/node3/USERINFO.DAT", "wcwork/node3/door.sys", "WCWORK/NODE3", "wcwork/node3"},
+      {"WCWORK/NODE2/userinfo.dat", "WCWORK/NODE2/DOOR.SYS", "wcwork//node2", "WCWORK/NODE2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    ScratchDirectory home;
+    home.Write(c.userInfo, "JOHN SMITH\r\n");
+    home.Write(c.doorSys, "COM1:\r\n");
+    std::string found = "unset";
+    DropLines drop = ReadDropFiles(home / c.asked, &found);
+    EXPECT_EQ(found, home / c.found);
+    EXPECT_EQ(drop.Line(1), "JOHN SMITH");
+    EXPECT_EQ(drop.DoorSysLine(1), "COM1:");
+  }
+}
+
 TEST(WriteBackUserInfo, WritesExactlyLines1To18EndedByCrLfKeepingTheFileName) {
   ScratchDirectory node;
   node.Write("userinfo.dat", JoinLines(NumberedLines("u", 20)));
@@ -188,6 +214,9 @@ TEST(NodeDirectory, HomeDirectoryPlusWcworkNodeFoundWhateverItsCase) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(NodeDirectory(c.homeDir, c.node), c.expected) << c.homeDir << " " << c.node;
+  // As written, nothing is looked up: the door finds the case when it opens the drop files.
+  EXPECT_EQ(NodeDirectoryAsWritten(home.path() + "\\", 3), home / "WCWORK/NODE3");
+  EXPECT_EQ(NodeDirectoryAsWritten("C:\\WC\\", 12), "C:/WC/WCWORK/NODE12");
 }
 
 }  // namespace
