@@ -180,8 +180,9 @@ bool DosFileExists(std::string_view path) {
 
 namespace {
 
-// All the bytes of the open file `fd` into `bytes`; 0 or the errno value of a failed read.
-int ReadAll(int fd, std::string& bytes, const std::string& fileName) {
+// All the bytes of the open regular file `fd`, `size` long at its open, into `bytes`; 0 or the errno
+// value of a failed read.
+int ReadAll(int fd, off_t size, std::string& bytes, const std::string& fileName) {
   bytes.clear();
   char buffer[65536];
   for (;;) {
@@ -192,6 +193,11 @@ int ReadAll(int fd, std::string& bytes, const std::string& fileName) {
     if (n < 0) return errno;
     if (n == 0) return 0;
     bytes.append(buffer, static_cast<size_t>(n));
+    // A read of a regular file short of what was asked ends at its end: once the bytes the open's
+    // stat counted are in, no read of nothing is needed to see it (a round trip on a shared volume).
+    // A size of 0 may be a file of the kernel's that tells no size: it is read to a read of nothing.
+    if (size > 0 && static_cast<size_t>(n) < sizeof buffer && bytes.size() >= static_cast<size_t>(size))
+      return 0;
   }
 }
 
@@ -206,7 +212,7 @@ std::string ReadWholeFile(std::string_view path, const std::string& fileName, st
         const int fd = OpenDosFileWithStatus(path, O_RDONLY, fileName, 0, st, foundPath);
         int result = 0;
         try {
-          result = ReadAll(fd, bytes, fileName);
+          result = ReadAll(fd, st.st_size, bytes, fileName);
         } catch (...) {
           close(fd);
           throw;

@@ -265,6 +265,18 @@ TEST(AppendToFile, NeverAppendsThroughALink) {
   EXPECT_EQ(Contents(dir.File("ACTIVITY.001")), "one\r\ntwo\r\n");
 }
 
+// The read stops at the size the open saw, whatever that size is against the read buffer.
+TEST(ReadWholeFile, ReadsEveryByteOfFilesOfAnySize) {
+  ScratchDirectory dir;
+  for (size_t size : {0, 1, 183, 65535, 65536, 65537, 200000}) {
+    SCOPED_TRACE(size);
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('A' + i * 7 % 26);
+    Put(dir.File("TIME.PRF"), bytes);
+    EXPECT_EQ(ReadWholeFile(dir.File("time.prf"), "TIME.PRF"), bytes);
+  }
+}
+
 TEST(ReadWholeFile, RefusesWhatIsNotARegularFileAtOnce) {
   ScratchDirectory dir;
   ASSERT_EQ(mkfifo(dir.File("MINUTARY.CFG").c_str(), 0600), 0);
