@@ -98,15 +98,19 @@ RecordLock LockTable::Acquire(LockMode mode, ByteRange range) {
 
 void LockTable::Release(RecordLock* lock) {
   held_.erase(std::remove(held_.begin(), held_.end(), lock), held_.end());
-  for (const ByteRange& piece : SubtractRanges(lock->range_, HeldRanges(nullptr, nullptr)))
+  for (const ByteRange& piece : SubtractRanges(lock->range_, HeldRanges(nullptr, nullptr))) {
     io_.Unlock(piece.start, piece.end);
+    ++letGoCount_;
+  }
   if (lock->mode_ == LockMode::kExclusive) {
     // Bytes still held shared by another step of this file go back to shared.
     LockMode shared = LockMode::kShared;
     LockMode exclusive = LockMode::kExclusive;
     for (const ByteRange& piece : IntersectRanges(lock->range_, HeldRanges(nullptr, &shared)))
-      for (const ByteRange& part : SubtractRanges(piece, HeldRanges(nullptr, &exclusive)))
+      for (const ByteRange& part : SubtractRanges(piece, HeldRanges(nullptr, &exclusive))) {
         io_.Lock(LockMode::kShared, part.start, part.end);
+        ++letGoCount_;
+      }
   }
 }
 

@@ -63,6 +63,10 @@ class LockTable {
   RecordLock Acquire(LockMode mode, ByteRange range);
   // True when every byte of `range` is held in `mode` (exclusive also satisfies shared).
   bool Covers(ByteRange range, LockMode mode) const;
+  // How many times this table has let bytes go (unlocked them, or turned them from exclusive back to
+  // shared). Bytes held exclusively when it read some count are still held, without a break, for as
+  // long as it reads the same.
+  uint64_t letGoCount() const { return letGoCount_; }
 
  private:
   friend class RecordLock;
@@ -72,6 +76,7 @@ class LockTable {
 
   RecordFileIo& io_;
   std::vector<RecordLock*> held_;
+  uint64_t letGoCount_ = 0;
 };
 
 }  // namespace minutary

@@ -51,34 +51,57 @@ int64_t RecordFile::Offset(int64_t number) const {
   return (number - 1) * static_cast<int64_t>(recordSize_);
 }
 
-void RecordFile::ReadAt(int64_t offset, std::span<uint8_t> into) {
+size_t RecordFile::ReadAt(int64_t offset, std::span<uint8_t> into) {
   IoResult read = io_->ReadAt(into.data(), into.size(), offset);
   if (read.error) ThrowFileFailure(read.error, fileName_);
   std::fill(into.begin() + static_cast<ptrdiff_t>(read.bytes), into.end(), uint8_t{0});
+  return read.bytes;
+}
+
+void RecordFile::KeepHeldRecord(int64_t offset, std::span<const uint8_t> bytes) {
+  heldRecord_.offset = offset;
+  heldRecord_.bytes.assign(bytes.begin(), bytes.end());
+  heldRecord_.letGoCount = locks_->letGoCount();
+}
+
+bool RecordFile::TakeHeldRecord(int64_t offset, size_t size, std::vector<uint8_t>& old) {
+  const bool kept = heldRecord_.offset == offset && heldRecord_.bytes.size() == size &&
+                    heldRecord_.letGoCount == locks_->letGoCount();
+  if (kept) old = std::move(heldRecord_.bytes);
+  heldRecord_.offset = -1;
+  return kept;
 }
 
 void RecordFile::ReadRecord(int64_t number, std::span<uint8_t> into) {
   CheckDataInvariant(into.size() >= recordSize_, "record read into a smaller buffer");
-  int64_t offset = Offset(number);
-  RecordLock lock = locks_->Acquire(LockMode::kShared, {offset, offset + static_cast<int64_t>(recordSize_)});
-  ReadAt(offset, into.first(recordSize_));
+  const int64_t offset = Offset(number);
+  const ByteRange range{offset, offset + static_cast<int64_t>(recordSize_)};
+  const bool heldExclusive = locks_->Covers(range, LockMode::kExclusive);
+  RecordLock lock = locks_->Acquire(LockMode::kShared, range);
+  const std::span<uint8_t> record = into.first(recordSize_);
+  if (ReadAt(offset, record) == recordSize_ && heldExclusive) KeepHeldRecord(offset, record);
 }
 
 // Writes one record at `offset` under an exclusive lock of its bytes (and of the file's end when the
 // record makes the file longer). A write that comes back short is carried on; when the rest cannot
 // be written either, the old bytes are put back and the file is cut to its old length, so that no
-// reader ever finds half a record, and the failure is thrown.
+// reader ever finds half a record, and the failure is thrown. The old bytes are the record as kept
+// under the lock still held when there is one; otherwise they are read now.
 void RecordFile::PutRecord(int64_t offset, std::span<const uint8_t> bytes) {
-  int64_t end = offset + static_cast<int64_t>(bytes.size());
+  const int64_t end = offset + static_cast<int64_t>(bytes.size());
   RecordLock recordLock = locks_->Acquire(LockMode::kExclusive, {offset, end});
-  int64_t oldLength = Length();
   RecordLock endLock;
-  if (end > oldLength) {
-    endLock = locks_->Acquire(LockMode::kExclusive, {offset, kEndOfAnyFile});
+  std::vector<uint8_t> old;
+  int64_t oldLength = end;  // a kept record lies whole inside the file
+  if (!TakeHeldRecord(offset, bytes.size(), old)) {
     oldLength = Length();
+    if (end > oldLength) {
+      endLock = locks_->Acquire(LockMode::kExclusive, {offset, kEndOfAnyFile});
+      oldLength = Length();
+    }
+    old.resize(static_cast<size_t>(std::clamp<int64_t>(oldLength - offset, 0, end - offset)));
+    if (!old.empty()) ReadAt(offset, old);
   }
-  std::vector<uint8_t> old(static_cast<size_t>(std::clamp<int64_t>(oldLength - offset, 0, end - offset)));
-  if (!old.empty()) ReadAt(offset, old);
 
   size_t done = 0;
   int error = 0;
@@ -95,7 +118,10 @@ void RecordFile::PutRecord(int64_t offset, std::span<const uint8_t> bytes) {
     }
     done += wrote.bytes;
   }
-  if (done == bytes.size()) return;
+  if (done == bytes.size()) {
+    KeepHeldRecord(offset, bytes);
+    return;
+  }
 
   size_t restored = 0;
   while (restored < old.size()) {
@@ -124,7 +150,7 @@ void RecordFile::UpdateRecord(int64_t number, const std::function<bool(std::span
   RecordLock lock =
       locks_->Acquire(LockMode::kExclusive, {offset, offset + static_cast<int64_t>(recordSize_)});
   std::vector<uint8_t> record(recordSize_);
-  ReadAt(offset, record);
+  if (ReadAt(offset, record) == recordSize_) KeepHeldRecord(offset, record);
   if (change(record)) PutRecord(offset, record);
 }
 
@@ -205,6 +231,7 @@ RecordLock RecordFile::LockWholeFile(LockMode mode) {
 
 void RecordFile::TruncateToRecords(const RecordLock& whole, int64_t records) {
   CheckHeld(whole, {0, kEndOfAnyFile}, "record file cut without holding it");
+  heldRecord_.offset = -1;  // it may lie past the new end
   if (int error = io_->Truncate(records * static_cast<int64_t>(recordSize_)))
     ThrowFileFailure(error, fileName_);
 }

@@ -90,13 +90,29 @@ class RecordFile {
   static size_t ScanWindowBytesAt(int64_t offset);
   int64_t Offset(int64_t number) const;
   void CheckHeld(const RecordLock& held, ByteRange range, const char* what) const;
-  void ReadAt(int64_t offset, std::span<uint8_t> into);
+  // Reads `into` at `offset`, the bytes past the end of the file as 0; returns the bytes read.
+  size_t ReadAt(int64_t offset, std::span<uint8_t> into);
   void PutRecord(int64_t offset, std::span<const uint8_t> bytes);
+  // Keeps `bytes`, the whole record at `offset` as just read or written under an exclusive lock.
+  void KeepHeldRecord(int64_t offset, std::span<const uint8_t> bytes);
+  // The kept record's bytes into `old` when they are of the record at `offset` and `size` bytes long,
+  // and its exclusive lock has been held ever since they were kept.
+  bool TakeHeldRecord(int64_t offset, size_t size, std::vector<uint8_t>& old);
 
   std::unique_ptr<RecordFileIo> io_;
   std::unique_ptr<LockTable> locks_;
   size_t recordSize_;
   std::string fileName_;
+  // The last record read or written whole under an exclusive lock of this file. While that lock is
+  // held no other process can change its bytes, nor cut the file below them (a cut needs the whole
+  // file): a write of the record takes them as the copy to put back, and as proof that the record
+  // lies inside the file, without reading the record or the file's length again.
+  struct HeldRecord {
+    int64_t offset = -1;  // -1: none kept
+    std::vector<uint8_t> bytes;
+    uint64_t letGoCount = 0;  // the lock table's, when they were kept
+  };
+  HeldRecord heldRecord_;
 };
 
 template <typename Visit, typename AfterWindow>

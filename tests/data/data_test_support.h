@@ -40,7 +40,8 @@ struct PlannedWrite {
   int error = 0;
 };
 
-// The real backend with a queue of planned write outcomes; writes with no plan go through whole.
+// The real backend with a queue of planned write outcomes; writes with no plan go through whole. It
+// counts the reads and the looks at the length, each a round trip to the server on a shared volume.
 class FaultyIo : public RecordFileIo {
  public:
   explicit FaultyIo(const std::string& path)
@@ -48,8 +49,11 @@ class FaultyIo : public RecordFileIo {
 
   void Plan(PlannedWrite write) { plans_.push_back(write); }
   int writes() const { return writes_; }
+  int reads() const { return reads_; }
+  int lengths() const { return lengths_; }
 
   IoResult ReadAt(uint8_t* into, size_t size, int64_t offset) override {
+    ++reads_;
     return real_->ReadAt(into, size, offset);
   }
   IoResult WriteAt(const uint8_t* from, size_t size, int64_t offset) override {
@@ -60,7 +64,10 @@ class FaultyIo : public RecordFileIo {
     if (plan.error) return {0, plan.error};
     return real_->WriteAt(from, std::min(size, plan.bytes), offset);
   }
-  int64_t Length() override { return real_->Length(); }
+  int64_t Length() override {
+    ++lengths_;
+    return real_->Length();
+  }
   int Truncate(int64_t length) override { return real_->Truncate(length); }
   int Lock(LockMode mode, int64_t start, int64_t end) override { return real_->Lock(mode, start, end); }
   int Unlock(int64_t start, int64_t end) override { return real_->Unlock(start, end); }
@@ -69,6 +76,8 @@ class FaultyIo : public RecordFileIo {
   std::unique_ptr<DescriptorIo> real_;
   std::deque<PlannedWrite> plans_;
   int writes_ = 0;
+  int reads_ = 0;
+  int lengths_ = 0;
 };
 
 // True when another open file description of `path` could lock bytes [start, end) exclusively

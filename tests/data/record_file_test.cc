@@ -242,6 +242,103 @@ TEST(RecordFile, FailedChangeLeavesTheOldRecordForTheNextCycle) {
   EXPECT_EQ(Read(*faulty.file, 1), Filled(10, 2));
 }
 
+// Under an exclusive lock held since the record was read, nobody else can change its bytes or cut
+// the file below them: a write there puts back what that read saw when it fails, without reading the
+// record or the file's length again. A read made before the lock, or under a lock let go since, is no
+// such proof: the write reads what the file holds now.
+TEST(RecordFile, WriteUnderTheLockOfItsReadPutsBackWhatTheReadSaw) {
+  struct Case {
+    const char* what;
+    std::function<void(FaultyFile&)> steps;  // ends with the write that fails
+    uint8_t recordTwoAfter;                  // the fill of record 2 once the write has failed
+    int reads;                               // -1: not counted
+    int lengths;
+  };
+  auto failNextWrite = [](FaultyFile& f) {
+    f.io->Plan({4, 0});
+    f.io->Plan({0, ENOSPC});
+  };
+  auto otherProcessWrites = [](FaultyFile& f) {
+    RecordFile other = RecordFile::Open(f.path, 10, "F.DAT");
+    Write(other, 2, Filled(10, 0x77));
+  };
+  const std::vector<Case> cases = {
+      {"read, then a write that fails",
+       [&](FaultyFile& f) {
+         RecordLock held = f.file->LockRecords(2, 1, LockMode::kExclusive);
+         Read(*f.file, 2);
+         failNextWrite(f);
+         f.file->WriteRecord(held, 2, Filled(10, 0x55));
+       },
+       2, 1, 0},
+      {"read, a write, then a second write that fails",
+       [&](FaultyFile& f) {
+         RecordLock held = f.file->LockRecords(2, 1, LockMode::kExclusive);
+         Read(*f.file, 2);
+         f.file->WriteRecord(held, 2, Filled(10, 0x55));
+         failNextWrite(f);
+         f.file->WriteRecord(held, 2, Filled(10, 0x66));
+       },
+       0x55, 1, 0},
+      {"the change of a record that fails",
+       [&](FaultyFile& f) {
+         failNextWrite(f);
+         f.file->UpdateRecord(2, [](std::span<uint8_t> bytes) {
+           std::fill(bytes.begin(), bytes.end(), uint8_t{0x55});
+           return true;
+         });
+       },
+       2, 1, 0},
+      {"read, the lock let go and taken again after another process's write",
+       [&](FaultyFile& f) {
+         RecordLock held = f.file->LockRecords(2, 1, LockMode::kExclusive);
+         Read(*f.file, 2);
+         held.Release();
+         otherProcessWrites(f);
+         held = f.file->LockRecords(2, 1, LockMode::kExclusive);
+         failNextWrite(f);
+         f.file->WriteRecord(held, 2, Filled(10, 0x55));
+       },
+       0x77, 2, -1},
+      {"read before the lock, another process's write in between",
+       [&](FaultyFile& f) {
+         Read(*f.file, 2);
+         otherProcessWrites(f);
+         RecordLock held = f.file->LockRecords(2, 1, LockMode::kExclusive);
+         failNextWrite(f);
+         f.file->WriteRecord(held, 2, Filled(10, 0x55));
+       },
+       0x77, 2, -1},
+      {"read past the end under the lock, then a new record that fails",
+       [&](FaultyFile& f) {
+         RecordLock held = f.file->LockRecords(4, 1, LockMode::kExclusive);
+         Read(*f.file, 4);
+         failNextWrite(f);
+         f.file->WriteRecord(held, 4, Filled(10, 0x55));
+       },
+       2, -1, -1},
+  };
+  for (const Case& c : cases) {
+    ScratchDirectory dir;
+    FaultyFile faulty(dir);
+    std::vector<uint8_t> expected = FileBytes(faulty.path);
+    std::fill_n(expected.begin() + 10, 10, c.recordTwoAfter);
+    try {
+      c.steps(faulty);
+      ADD_FAILURE() << c.what << ": no failure";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.number(), kErrorDiskFull) << c.what;
+    }
+    EXPECT_EQ(FileBytes(faulty.path), expected) << c.what;
+    if (c.reads >= 0) {
+      EXPECT_EQ(faulty.io->reads(), c.reads) << c.what;
+    }
+    if (c.lengths >= 0) {
+      EXPECT_EQ(faulty.io->lengths(), c.lengths) << c.what;
+    }
+  }
+}
+
 // The real file size limit of the process: the append that crosses it is cut short by the system.
 TEST(RecordFile, FileSizeLimitReachesTheTrapAsDiskFullAndLeavesNoPartOfTheRecord) {
   ScratchDirectory dir;
