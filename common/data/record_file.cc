@@ -87,15 +87,17 @@ void RecordFile::ReadRecord(int64_t number, std::span<uint8_t> into) {
 // be written either, the old bytes are put back and the file is cut to its old length, so that no
 // reader ever finds half a record, and the failure is thrown. The old bytes are the record as kept
 // under the lock still held when there is one; otherwise they are read now.
-void RecordFile::PutRecord(int64_t offset, std::span<const uint8_t> bytes) {
+void RecordFile::PutRecord(int64_t offset, std::span<const uint8_t> bytes, int64_t lengthHeld) {
   const int64_t end = offset + static_cast<int64_t>(bytes.size());
   RecordLock recordLock = locks_->Acquire(LockMode::kExclusive, {offset, end});
   RecordLock endLock;
   std::vector<uint8_t> old;
   int64_t oldLength = end;  // a kept record lies whole inside the file
   if (!TakeHeldRecord(offset, bytes.size(), old)) {
-    oldLength = Length();
-    if (end > oldLength) {
+    // A length read while the end is held exclusively stays true: it needs no second look.
+    const bool endHeld = locks_->Covers({offset, kEndOfAnyFile}, LockMode::kExclusive);
+    oldLength = lengthHeld >= 0 ? lengthHeld : Length();
+    if (end > oldLength && !endHeld) {
       endLock = locks_->Acquire(LockMode::kExclusive, {offset, kEndOfAnyFile});
       oldLength = Length();
     }
@@ -161,9 +163,10 @@ int64_t RecordFile::AppendRecord(std::span<const uint8_t> bytes) {
     int64_t start = RecordCount() * size;
     RecordLock endLock = locks_->Acquire(LockMode::kExclusive, {start, kEndOfAnyFile});
     // Another process may have appended while this one waited: the end is read again under the lock.
-    int64_t now = RecordCount() * size;
+    const int64_t length = Length();
+    const int64_t now = length / size * size;
     if (now < start) continue;  // the file was cut meanwhile; lock its new end
-    PutRecord(now, bytes.first(recordSize_));
+    PutRecord(now, bytes.first(recordSize_), length);
     return now / size + 1;
   }
 }

@@ -92,7 +92,9 @@ class RecordFile {
   void CheckHeld(const RecordLock& held, ByteRange range, const char* what) const;
   // Reads `into` at `offset`, the bytes past the end of the file as 0; returns the bytes read.
   size_t ReadAt(int64_t offset, std::span<uint8_t> into);
-  void PutRecord(int64_t offset, std::span<const uint8_t> bytes);
+  // `lengthHeld`: the file's length when the caller read it under an exclusive lock of the file's end
+  // that it still holds; -1 when it has none.
+  void PutRecord(int64_t offset, std::span<const uint8_t> bytes, int64_t lengthHeld = -1);
   // Keeps `bytes`, the whole record at `offset` as just read or written under an exclusive lock.
   void KeepHeldRecord(int64_t offset, std::span<const uint8_t> bytes);
   // The kept record's bytes into `old` when they are of the record at `offset` and `size` bytes long,

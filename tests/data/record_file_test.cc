@@ -339,6 +339,24 @@ TEST(RecordFile, WriteUnderTheLockOfItsReadPutsBackWhatTheReadSaw) {
   }
 }
 
+// The file's length read while its end is held exclusively stays true until the end is let go: a
+// write past it looks once. An append looks before it waits for the end and once under it; new
+// records written under a lock of the whole file look once each.
+TEST(RecordFile, WriteWhileTheEndIsHeldLooksAtTheLengthOnce) {
+  ScratchDirectory dir;
+  FaultyFile faulty(dir);
+  EXPECT_EQ(faulty.file->AppendRecord(Filled(10, 0x44)), 4);
+  EXPECT_EQ(faulty.io->lengths(), 2);
+  {
+    RecordLock whole = faulty.file->LockWholeFile(LockMode::kExclusive);
+    faulty.file->WriteRecord(whole, 5, Filled(10, 0x45));
+    faulty.file->WriteRecord(whole, 6, Filled(10, 0x46));
+  }
+  EXPECT_EQ(faulty.io->lengths(), 4);
+  EXPECT_EQ(FileBytes(faulty.path).size(), 60u);
+  for (uint8_t fill : {0x44, 0x45, 0x46}) EXPECT_EQ(Read(*faulty.file, fill - 0x40), Filled(10, fill));
+}
+
 // The real file size limit of the process: the append that crosses it is cut short by the system.
 TEST(RecordFile, FileSizeLimitReachesTheTrapAsDiskFullAndLeavesNoPartOfTheRecord) {
   ScratchDirectory dir;
