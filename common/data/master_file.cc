@@ -26,13 +26,15 @@ std::string MasterFile::ReadMasterItem(int number) {
   return DecodeMasterItem(bytes);
 }
 
+// The twenty items are read whatever the file's length, which is not asked: the read ends where the
+// file does, and the items it does not bring whole read empty.
 MasterItems MasterFile::ReadMasterItems() {
+  std::array<uint8_t, kMasterItemCount * kMasterRecordSize> bytes;
+  const int64_t whole = file_.ReadRecords(1, kMasterItemCount, bytes);
   MasterItems items;
-  file_.ScanRecords(1, [&](int64_t number, std::span<const uint8_t> bytes) {
-    if (number > kMasterItemCount) return false;
-    items.Set(static_cast<int>(number), DecodeMasterItem(bytes));
-    return true;
-  });
+  for (int number = 1; number <= whole; ++number)
+    items.Set(number, DecodeMasterItem(std::span<const uint8_t>(bytes).subspan(
+                          static_cast<size_t>(number - 1) * kMasterRecordSize, kMasterRecordSize)));
   return items;
 }
 

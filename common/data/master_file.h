@@ -64,7 +64,8 @@ class MasterFile {
 
   // The text of item `number` (1..20); empty when never written or past the end of the file.
   std::string ReadMasterItem(int number);
-  // Items 1 to 20 in one read.
+  // Items 1 to 20 in one read under one shared lock of their bytes; those not whole in the file read
+  // empty.
   MasterItems ReadMasterItems();
 
   // Waits for items `first` to `first + count - 1` and holds them exclusively; every change of an

@@ -82,6 +82,15 @@ void RecordFile::ReadRecord(int64_t number, std::span<uint8_t> into) {
   if (ReadAt(offset, record) == recordSize_ && heldExclusive) KeepHeldRecord(offset, record);
 }
 
+int64_t RecordFile::ReadRecords(int64_t first, int64_t count, std::span<uint8_t> into) {
+  const int64_t size = static_cast<int64_t>(recordSize_);
+  CheckDataInvariant(count >= 1 && static_cast<int64_t>(into.size()) >= count * size,
+                     "records read into a smaller buffer");
+  const int64_t offset = Offset(first);
+  RecordLock lock = locks_->Acquire(LockMode::kShared, {offset, offset + count * size});
+  return static_cast<int64_t>(ReadAt(offset, into.first(static_cast<size_t>(count * size)))) / size;
+}
+
 // Writes one record at `offset` under an exclusive lock of its bytes (and of the file's end when the
 // record makes the file longer). A write that comes back short is carried on; when the rest cannot
 // be written either, the old bytes are put back and the file is cut to its old length, so that no

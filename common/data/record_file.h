@@ -36,6 +36,10 @@ class RecordFile {
 
   // Reads record `number`; bytes past the end of the file read as 0.
   void ReadRecord(int64_t number, std::span<uint8_t> into);
+  // Reads records `first` to `first + count - 1` into `into` in one read under one shared lock of
+  // their bytes, which need not all be in the file: returns how many of them are whole in it (the
+  // bytes past its end read as 0).
+  int64_t ReadRecords(int64_t first, int64_t count, std::span<uint8_t> into);
   // Writes the whole record `number` in place (past the end, the file grows to hold it). `held` is
   // the proof that the write is guarded: a lock of this file that holds the record exclusively (from
   // LockRecords or LockWholeFile); any other lock is a broken invariant.

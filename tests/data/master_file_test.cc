@@ -9,6 +9,7 @@
 namespace minutary {
 namespace {
 
+using testing::FaultyIo;
 using testing::FileBytes;
 using testing::PutFileBytes;
 using testing::ScratchDirectory;
@@ -76,6 +77,29 @@ TEST(MasterFile, MissingItemsOfAShortFileReadEmpty) {
   EXPECT_EQ(master.LockMasterItems(19).AddToMasterItem(19, 3), " 3");
   EXPECT_EQ(master.ReadMasterItem(19), " 3");
   EXPECT_EQ(master.ReadMasterItem(20), "");
+}
+
+// The twenty items are one read, whatever the file's length, which is not looked at: only items
+// whole in the file count, and those past its end read empty.
+TEST(MasterFile, ItemsAreOneReadThatEndsWhereTheFileDoes) {
+  struct Case {
+    size_t length;
+    int wholeItems;
+  } cases[] = {{800, 20}, {0, 0}, {18 * 40 + 20, 18}, {21 * 40 + 7, 20}};
+  for (const Case& c : cases) {
+    ScratchDirectory dir;
+    std::vector<uint8_t> bytes = ItemsFile(22, " 99");
+    bytes.resize(c.length);
+    PutFileBytes(dir.File("MUMASTER.DAT"), bytes);
+    auto faulty = std::make_unique<FaultyIo>(dir.File("MUMASTER.DAT"));
+    FaultyIo* io = faulty.get();
+    MasterFile master(RecordFile(std::move(faulty), kMasterRecordSize, kMasterFileName));
+    const MasterItems items = master.ReadMasterItems();
+    for (int n = 1; n <= 20; ++n)
+      EXPECT_EQ(items.Item(n), n <= c.wholeItems ? " 99" : "") << c.length << " " << n;
+    EXPECT_EQ(io->reads(), 1) << c.length;
+    EXPECT_EQ(io->lengths(), 0) << c.length;
+  }
 }
 
 TEST(MasterFile, AddReadsTheFileNotTheCopy) {
