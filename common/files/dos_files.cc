@@ -174,8 +174,32 @@ int OpenDosFile(std::string_view path, int flags, const std::string& fileName, i
   return OpenDosFileWithStatus(path, flags, fileName, mode, st);
 }
 
+// Each look below is a round trip on a shared volume: the name as written is looked at once, and
+// a name that the walk of its components finds unchanged is not looked at again.
 bool DosFileExists(std::string_view path) {
-  return Exists(ResolveDosPath(path));
+  const std::string normal = NormalizeSlashes(path);
+  const std::string joined = JoinedComponents(normal);
+  if (!joined.empty() && Exists(joined)) return true;
+  const std::string resolved = ResolveEachComponent(normal);
+  return resolved != joined && Exists(resolved);
+}
+
+std::optional<std::string> FindRegularDosFile(std::string_view path) {
+  const std::string normal = NormalizeSlashes(path);
+  std::string found = JoinedComponents(normal);
+  struct stat st;
+  // One stat where the name is there as written: it both finds the name and tells a regular file.
+  if (found.empty() || stat(found.c_str(), &st) != 0) {
+    std::string resolved = ResolveEachComponent(normal);
+    if (resolved == found || stat(resolved.c_str(), &st) != 0) return std::nullopt;
+    found = std::move(resolved);
+  }
+  if (!S_ISREG(st.st_mode)) return std::nullopt;
+  return found;
+}
+
+std::string DosPathAsWritten(std::string_view path) {
+  return JoinedComponents(NormalizeSlashes(path));
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // DOS file names on a case-sensitive file system: a name like TIME.DAT is found in its directory
 // whatever its case, and a file that does not exist yet is made under the upper-case name.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,13 @@ int OpenDosFile(std::string_view path, int flags, const std::string& fileName, i
 
 // True when a file (of any case) exists at `path`.
 bool DosFileExists(std::string_view path);
+
+// The path of the regular file (or link to one) at `path` whatever its case, as ResolveDosPath
+// finds it; nothing when there is none.
+std::optional<std::string> FindRegularDosFile(std::string_view path);
+
+// The path ResolveDosPath gives for `path` when it exists as written: its slashes made single.
+std::string DosPathAsWritten(std::string_view path);
 
 // ReadWholeFile's limit: the door's files are a few kilobytes; a file of gigabytes is a mistake.
 inline constexpr std::size_t kMostFileBytes = 16 * 1024 * 1024;

@@ -19,11 +19,6 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &s) == 0 && S_ISDIR(s.st_mode);
 }
 
-bool IsFile(const std::string& path) {
-  struct stat s {};
-  return stat(path.c_str(), &s) == 0 && S_ISREG(s.st_mode);
-}
-
 std::string BaseName(std::string_view path) {
   const std::size_t slash = path.find_last_of('/');
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
@@ -38,9 +33,7 @@ std::string DirectoryOf(std::string_view path) {
 
 // The file `name` in `directory` whatever its case, when it is there.
 std::optional<std::string> FileIn(std::string_view directory, std::string_view name) {
-  std::string path = ResolveDosPath(JoinPath(directory, name));
-  if (IsFile(path)) return path;
-  return std::nullopt;
+  return FindRegularDosFile(JoinPath(directory, name));
 }
 
 // A drop line without the blanks and tabs around it.
@@ -85,7 +78,9 @@ std::string DropFileSearchName(std::string_view requested) {
 LocatedDropFile LocateDropFile(std::string_view requested) {
   const std::string path(requested);
   if (IsDirectory(path)) {
-    const std::string directory = ResolveDosPath(path);
+    // Found as written, so its case needs no look (a round trip on a shared volume).
+    const std::string directory =
+        path.find('\\') == std::string::npos ? DosPathAsWritten(path) : ResolveDosPath(path);
     if (FileIn(directory, "USERINFO.DAT") && FileIn(directory, "DOOR.SYS"))
       return LocatedDropFile{DropFileKind::kWildcat, directory, directory, std::nullopt};
     if (std::optional<std::string> found = FileIn(directory, "DOOR32.SYS"))
@@ -94,8 +89,9 @@ LocatedDropFile LocateDropFile(std::string_view requested) {
       return LocatedDropFile{DropFileKind::kDoorSys, *found, directory, std::nullopt};
     throw Failure(kErrorFileNotFound, DropFileSearchName(requested), "no drop file");
   }
-  const std::string file = ResolveDosPath(path);
-  if (!IsFile(file)) throw Failure(kErrorFileNotFound, path, "no drop file");
+  const std::optional<std::string> found = FindRegularDosFile(path);
+  if (!found) throw Failure(kErrorFileNotFound, path, "no drop file");
+  const std::string& file = *found;
   if (UpperAscii(BaseName(file)) == "DOOR32.SYS")
     return LocatedDropFile{DropFileKind::kDoor32Sys, file, DirectoryOf(file), std::nullopt};
   std::vector<std::string> lines = ReadTextLines(file, path);

@@ -58,10 +58,24 @@ bool StderrIsCallersLine(const LineChoice& line) {
   return false;
 }
 
+namespace {
+
+// LocateDropFile, with what was looked for as the file the error trap names when it fails. That
+// name is made only then: it looks at the disk, a round trip on a shared volume.
+LocatedDropFile LocateForVisit(Visit& visit) {
+  try {
+    return LocateDropFile(visit.hostDrop.requested);
+  } catch (...) {
+    visit.currentFileName = DropFileSearchName(visit.hostDrop.requested);
+    throw;
+  }
+}
+
+}  // namespace
+
 void ReadHostDropFile(Visit& visit) {
   HostDropFile& host = visit.hostDrop;
-  visit.currentFileName = DropFileSearchName(host.requested);
-  const LocatedDropFile found = LocateDropFile(host.requested);
+  const LocatedDropFile found = LocateForVisit(visit);
   host.kind = found.kind;
   host.path = found.path;
   visit.nodeDirectory = found.directory;

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,46 @@ TEST(OpenDosFile, RefusalIsError70) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: opened, 2: another error number, 9: could not become nobody";
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"TIME.DAT"});
+}
+
+// Finding a name whatever its case: what is there as written, in another case, or not at all.
+TEST(DosFileLookUp, FindsTheNameAsWrittenOrInAnotherCase) {
+  ScratchDirectory dir;
+  std::filesystem::create_directories(dir.File("wcwork/node1"));
+  Put(dir.File("wcwork/node1/door32.sys"), "2");
+  Put(dir.File("DOOR.SYS"), "COM1:");
+  ASSERT_EQ(mkdir(dir.File("USERINFO.DAT").c_str(), 0700), 0);
+  ASSERT_EQ(symlink(dir.File("DOOR.SYS").c_str(), dir.File("linked.sys").c_str()), 0);
+  ASSERT_EQ(symlink(dir.File("gone").c_str(), dir.File("DANGLING.SYS").c_str()), 0);
+  struct Case {
+    const char* asked;
+    const char* regular;  // what FindRegularDosFile finds; nullptr: nothing
+    bool exists;          // what DosFileExists says
+  };
+  const Case cases[] = {
+      {"DOOR.SYS", "DOOR.SYS", true},
+      {"door.sys", "DOOR.SYS", true},
+      {"WCWORK/NODE1/DOOR32.SYS", "wcwork/node1/door32.sys", true},
+      {"wcwork//node1/door32.sys", "wcwork/node1/door32.sys", true},
+      {"LINKED.SYS", "linked.sys", true},
+      {"USERINFO.DAT", nullptr, true},  // a directory
+      {"DANGLING.SYS", nullptr, true},  // a link to nothing is a name, not a file
+      {"DOOR32.SYS", nullptr, false},
+      {"NOWHERE/DOOR.SYS", nullptr, false},
+      {"DOOR.SYS/DOOR.SYS", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    const std::optional<std::string> found = FindRegularDosFile(dir.File(c.asked));
+    if (c.regular) {
+      EXPECT_EQ(found, dir.File(c.regular));
+    } else {
+      EXPECT_EQ(found, std::nullopt);
+    }
+    EXPECT_EQ(DosFileExists(dir.File(c.asked)), c.exists);
+  }
+  EXPECT_EQ(DosPathAsWritten("/bbs//wcwork\\node1/"), "/bbs/wcwork/node1/");
+  EXPECT_EQ(DosPathAsWritten("./WCWORK/NODE1"), "./WCWORK/NODE1");
 }
 
 TEST(ReplaceFileAtomically, KeepsTheReplacedFilesPermissionBits) {

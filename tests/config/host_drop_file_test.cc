@@ -127,6 +127,9 @@ TEST(LocateDropFile, FileOrDirectoryAndWhatWasLookedFor) {
   root.Write("wildcat/DOOR.SYS", "COM1:\r\n");
   root.Write("wildcat/DOOR32.SYS", "2\r\n");
   root.Write("empty/README", "");
+  // A name of a drop file that is not a file is passed over.
+  root.Write("odd/DOOR32.SYS/README", "");
+  root.Write("odd/door.sys", "COM1:\r\n");
   struct Case {
     std::string requested;
     DropFileKind kind;
@@ -139,6 +142,9 @@ TEST(LocateDropFile, FileOrDirectoryAndWhatWasLookedFor) {
       {root / "renamed/drop.txt", DropFileKind::kDoor32Sys, root / "renamed/drop.txt"},
       {root / "renamed/other.txt", DropFileKind::kDoorSys, root / "renamed/other.txt"},
       {root / "wildcat", DropFileKind::kWildcat, root / "wildcat"},
+      {root / "odd", DropFileKind::kDoorSys, root / "odd/door.sys"},
+      {root / "odd/DOOR.SYS", DropFileKind::kDoorSys, root / "odd/door.sys"},
+      {root.path() + "//wildcat/", DropFileKind::kWildcat, root / "wildcat/"},
   };
   for (const Case& c : cases) {
     LocatedDropFile found = LocateDropFile(c.requested);
