@@ -216,17 +216,13 @@ RecordFile::ScanWindow RecordFile::OpenScanWindow(int64_t number, int64_t last, 
   const int64_t offset = Offset(number);
   ScanWindow window;
   window.lock = locks_->Acquire(LockMode::kShared, {offset, offset + records * size});
-  // Under the lock the file cannot be cut below these records; it may have been cut before.
-  window.count = std::clamp<int64_t>((Length() - offset) / size, 0, records);
-  window.cut = window.count < records;
-  if (window.count == 0) return window;
-  ViewResult seen = io_->View(offset, static_cast<size_t>(window.count * size));
+  // Under the lock the file cannot be cut below these records; it may have been cut before, and the
+  // view then ends where the file does (a backend that reads learns it from the read itself, with no
+  // look at the length).
+  ViewResult seen = io_->View(offset, static_cast<size_t>(records * size));
   if (seen.error) ThrowFileFailure(seen.error, fileName_);
-  const int64_t whole = static_cast<int64_t>(seen.view->size()) / size;
-  if (whole < window.count) {  // a backend that read fewer bytes than the length promised
-    window.count = whole;
-    window.cut = true;
-  }
+  window.count = std::min(static_cast<int64_t>(seen.view->size()) / size, records);
+  window.cut = window.count < records;
   window.view = std::move(seen.view);
   return window;
 }

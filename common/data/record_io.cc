@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -48,6 +49,12 @@ ViewResult DescriptorIo::View(int64_t offset, size_t size) {
   // A network file system's client may keep pages another machine has changed since: there the
   // bytes are read afresh from the server instead.
   if (size == 0 || network_) return RecordFileIo::View(offset, size);
+  // A mapping tells nothing of the file's end (a page past it faults): the length is looked at
+  // under the caller's lock, which keeps it from shrinking below [offset, offset + size).
+  const int64_t fileLength = Length();
+  if (fileLength < 0) return {nullptr, static_cast<int>(-fileLength)};
+  size = static_cast<size_t>(std::clamp<int64_t>(fileLength - offset, 0, static_cast<int64_t>(size)));
+  if (size == 0) return {std::make_unique<BufferView>(std::vector<uint8_t>()), 0};
   // A view of several huge-page spans reaches out to whole spans of the file: the page cache holds
   // a file read in whole in large folios, and a folio mapped whole takes one fault and one TLB entry,
   // while one cut by the mapping's edge is mapped a page at a time (a scan's windows then cost twice

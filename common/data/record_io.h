@@ -59,8 +59,10 @@ class RecordFileIo {
   // returns 0 or the errno value.
   virtual int Lock(LockMode mode, int64_t start, int64_t end) = 0;
   virtual int Unlock(int64_t start, int64_t end) = 0;
-  // Bytes [offset, offset + size), which the caller knows to be in the file and holds locked, seen
-  // for as long as the view lives. This default reads them into memory of its own.
+  // Bytes [offset, offset + size), which the caller holds locked, seen for as long as the view lives;
+  // fewer where the file ends before them (the caller's lock keeps the file from being cut below
+  // them only once it is held). This default reads them into memory of its own, and the read itself
+  // tells where the file ends.
   virtual ViewResult View(int64_t offset, size_t size);
 };
 
@@ -78,7 +80,8 @@ class DescriptorIo : public RecordFileIo {
   int Truncate(int64_t length) override;
   int Lock(LockMode mode, int64_t start, int64_t end) override;
   int Unlock(int64_t start, int64_t end) override;
-  // The file's own pages mapped read-only (no copy); a read into memory where they cannot be.
+  // The file's own pages mapped read-only (no copy), up to the file's length looked at first; a read
+  // into memory where they cannot be mapped.
   ViewResult View(int64_t offset, size_t size) override;
 
  private:

@@ -117,6 +117,24 @@ TEST(ScanInPlace, StopsWhereTheVisitSaysAndAnEmptyFileVisitsNothing) {
   EXPECT_EQ(calls, 0);
 }
 
+// Over a backend that reads (a network file system's), each window's read tells where the file
+// ends: the scan looks at the length once, to count the records it will visit, however many windows.
+TEST(ScanInPlace, ABackendThatReadsLooksAtTheLengthOncePerScan) {
+  ScratchDirectory dir;
+  WriteRecords(dir.File("F.DAT"), kCount);
+  auto faulty = std::make_unique<FaultyIo>(dir.File("F.DAT"));
+  FaultyIo* io = faulty.get();
+  RecordFile file(std::move(faulty), kSize, "F.DAT");
+  int64_t seen = 0;
+  int windows = 0;
+  file.ScanInPlace(
+      1, [&](int64_t, const uint8_t*) { return ++seen, true; }, [&](int64_t) { ++windows; });
+  EXPECT_EQ(seen, kCount);
+  EXPECT_GE(windows, 3);
+  EXPECT_EQ(io->reads(), windows);
+  EXPECT_EQ(io->lengths(), 1);
+}
+
 // Another process may cut or lengthen the file between two windows: a cut ends the scan at the new
 // last whole record (no access past the file's end), and records added after the scan began are
 // not visited, as a scan that counted the records first never did.
