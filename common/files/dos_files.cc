@@ -176,12 +176,17 @@ int OpenDosFile(std::string_view path, int flags, const std::string& fileName, i
 
 // Each look below is a round trip on a shared volume: the name as written is looked at once, and
 // a name that the walk of its components finds unchanged is not looked at again.
-bool DosFileExists(std::string_view path) {
+std::optional<std::string> FindDosName(std::string_view path) {
   const std::string normal = NormalizeSlashes(path);
-  const std::string joined = JoinedComponents(normal);
-  if (!joined.empty() && Exists(joined)) return true;
-  const std::string resolved = ResolveEachComponent(normal);
-  return resolved != joined && Exists(resolved);
+  std::string joined = JoinedComponents(normal);
+  if (!joined.empty() && Exists(joined)) return joined;
+  std::string resolved = ResolveEachComponent(normal);
+  if (resolved == joined || !Exists(resolved)) return std::nullopt;
+  return resolved;
+}
+
+bool DosFileExists(std::string_view path) {
+  return FindDosName(path).has_value();
 }
 
 std::optional<std::string> FindRegularDosFile(std::string_view path) {

@@ -29,6 +29,10 @@ int OpenDosFile(std::string_view path, int flags, const std::string& fileName, i
 // True when a file (of any case) exists at `path`.
 bool DosFileExists(std::string_view path);
 
+// The path of the name (a file, a directory, a link) at `path` whatever its case, as ResolveDosPath
+// finds it; nothing when there is none.
+std::optional<std::string> FindDosName(std::string_view path);
+
 // The path of the regular file (or link to one) at `path` whatever its case, as ResolveDosPath
 // finds it; nothing when there is none.
 std::optional<std::string> FindRegularDosFile(std::string_view path);

@@ -1,6 +1,5 @@
 #include "door/visit/sysop_program_search.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,15 +12,10 @@ namespace {
 // The names the sysop program may have, in the order they are looked for.
 constexpr const char* kSysopProgramNames[] = {"MUSYSOP", "MUSYSOP.EXE"};
 
-bool IsExecutableFile(const std::string& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
 std::optional<std::string> FindExecutable(std::string_view directory) {
   for (const char* name : kSysopProgramNames) {
-    const std::string path = ResolveDosPath(JoinPath(directory, name));
-    if (IsExecutableFile(path)) return path;
+    std::optional<std::string> found = FindRegularDosFile(JoinPath(directory, name));
+    if (found && access(found->c_str(), X_OK) == 0) return found;
   }
   return std::nullopt;
 }
@@ -35,10 +29,8 @@ std::string DirectoryOf(std::string_view path) {
 }  // namespace
 
 std::optional<std::string> FindSysopProgram(std::string_view directory) {
-  for (const char* name : kSysopProgramNames) {
-    const std::string path = ResolveDosPath(JoinPath(directory, name));
-    if (DosFileExists(path)) return path;
-  }
+  for (const char* name : kSysopProgramNames)
+    if (std::optional<std::string> found = FindDosName(JoinPath(directory, name))) return found;
   return std::nullopt;
 }
 

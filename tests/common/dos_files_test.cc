@@ -236,29 +236,26 @@ TEST(DosFileLookUp, FindsTheNameAsWrittenOrInAnotherCase) {
   struct Case {
     const char* asked;
     const char* regular;  // what FindRegularDosFile finds; nullptr: nothing
-    bool exists;          // what DosFileExists says
+    const char* name;     // what FindDosName finds, and DosFileExists says is there
   };
   const Case cases[] = {
-      {"DOOR.SYS", "DOOR.SYS", true},
-      {"door.sys", "DOOR.SYS", true},
-      {"WCWORK/NODE1/DOOR32.SYS", "wcwork/node1/door32.sys", true},
-      {"wcwork//node1/door32.sys", "wcwork/node1/door32.sys", true},
-      {"LINKED.SYS", "linked.sys", true},
-      {"USERINFO.DAT", nullptr, true},  // a directory
-      {"DANGLING.SYS", nullptr, true},  // a link to nothing is a name, not a file
-      {"DOOR32.SYS", nullptr, false},
-      {"NOWHERE/DOOR.SYS", nullptr, false},
-      {"DOOR.SYS/DOOR.SYS", nullptr, false},
+      {"DOOR.SYS", "DOOR.SYS", "DOOR.SYS"},
+      {"door.sys", "DOOR.SYS", "DOOR.SYS"},
+      {"WCWORK/NODE1/DOOR32.SYS", "wcwork/node1/door32.sys", "wcwork/node1/door32.sys"},
+      {"wcwork//node1/door32.sys", "wcwork/node1/door32.sys", "wcwork/node1/door32.sys"},
+      {"LINKED.SYS", "linked.sys", "linked.sys"},
+      {"USERINFO.DAT", nullptr, "USERINFO.DAT"},  // a directory
+      {"DANGLING.SYS", nullptr, "DANGLING.SYS"},  // a link to nothing is a name, not a file
+      {"DOOR32.SYS", nullptr, nullptr},
+      {"NOWHERE/DOOR.SYS", nullptr, nullptr},
+      {"DOOR.SYS/DOOR.SYS", nullptr, nullptr},
   };
+  auto inDir = [&dir](const char* name) { return name ? std::optional(dir.File(name)) : std::nullopt; };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.asked);
-    const std::optional<std::string> found = FindRegularDosFile(dir.File(c.asked));
-    if (c.regular) {
-      EXPECT_EQ(found, dir.File(c.regular));
-    } else {
-      EXPECT_EQ(found, std::nullopt);
-    }
-    EXPECT_EQ(DosFileExists(dir.File(c.asked)), c.exists);
+    EXPECT_EQ(FindRegularDosFile(dir.File(c.asked)), inDir(c.regular));
+    EXPECT_EQ(FindDosName(dir.File(c.asked)), inDir(c.name));
+    EXPECT_EQ(DosFileExists(dir.File(c.asked)), c.name != nullptr);
   }
   EXPECT_EQ(DosPathAsWritten("/bbs//wcwork\\node1/"), "/bbs/wcwork/node1/");
   EXPECT_EQ(DosPathAsWritten("./WCWORK/NODE1"), "./WCWORK/NODE1");
