@@ -44,12 +44,15 @@ RecordLock PrizeFile::LockPrizes(int64_t first, int64_t count) {
 
 int64_t PrizeFile::FindFreePrizeSlot() {
   int64_t slot = 0;
+  int64_t last = 0;
   file_.ScanRecords(1, [&](int64_t number, std::span<const uint8_t> bytes) {
+    last = number;
     if (DecodePrizeRecord(bytes).kind != kPrizeFreeSlot) return true;
     slot = number;
     return false;
   });
-  return slot != 0 ? slot : PrizeRecordCount() + 1;
+  // The scan that found no free slot has seen every whole record: its last is the file's.
+  return slot != 0 ? slot : last + 1;
 }
 
 int64_t PrizeFile::AddPrize(const PrizeRecord& prize) {

@@ -25,7 +25,8 @@ class PrizeFile {
   // Waits for records `first` to `first + count - 1` and holds them exclusively.
   RecordLock LockPrizes(int64_t first, int64_t count = 1);
 
-  // The first record whose kind is 0, or the record after the last whole one when none is free.
+  // The first record whose kind is 0, or the record after the last whole one when none is free (the
+  // last one at the start of the look, which under a lock of the whole file is the last one now).
   int64_t FindFreePrizeSlot();
   // Writes `prize` into the slot FindFreePrizeSlot chooses, holding the whole file from the choice
   // to the write so that two programs adding prizes at once never share a slot; returns the slot.

@@ -9,6 +9,7 @@
 namespace minutary {
 namespace {
 
+using testing::FaultyIo;
 using testing::ScratchDirectory;
 
 PrizeRecord Prize(const std::string& user, int16_t amount, int16_t kind) {
@@ -42,6 +43,20 @@ TEST(PrizeFile, FreeSlotsAreReusedFirstToLast) {
   EXPECT_EQ(prizes.ReadPrize(2), Prize("SUE", 2, kPrizeOneTime));
   EXPECT_EQ(prizes.AddPrize(Prize("TOM", 3, kPrizeOneTime)), 4);
   EXPECT_EQ(prizes.PrizeRecordCount(), 4);
+}
+
+// A prize added after the last record under the lock of the whole file: the look for a free slot
+// counts the records once and the write looks at the length once, the end being held throughout.
+TEST(PrizeFile, AddingAfterTheLastRecordLooksAtTheLengthTwice) {
+  ScratchDirectory dir;
+  PrizeFile::Open(dir.path()).AddPrize(Prize("JOHN", 30, kPrizeOneTime));
+  auto faulty = std::make_unique<FaultyIo>(dir.File(kPrizeFileName));
+  FaultyIo* io = faulty.get();
+  PrizeFile prizes(RecordFile(std::move(faulty), kPrizeRecordSize, kPrizeFileName));
+  EXPECT_EQ(prizes.AddPrize(Prize("MARY", 5, kPrizeDaily)), 2);
+  EXPECT_EQ(io->lengths(), 2);
+  EXPECT_EQ(prizes.ReadPrize(2), Prize("MARY", 5, kPrizeDaily));
+  EXPECT_EQ(prizes.PrizeRecordCount(), 2);
 }
 
 TEST(PrizeFile, DoorClearBlanksTheUserOfThePrizeItRead) {
