@@ -13,6 +13,10 @@ MasterFile MasterFile::Open(std::string_view doorDir) {
 }
 
 void MasterFile::SetUpMasterFile(std::string_view startingRafflePot) {
+  // Only this rebuild ever makes the file shorter, and only one shorter than the least length, so a
+  // file found that long stays so and needs no lock: at every start of a visit on a board set up,
+  // that saves a lock and its release, two round trips to the server on a shared volume.
+  if (file_.Length() >= kMasterFileLeastLength) return;
   RecordLock whole = file_.LockWholeFile(LockMode::kExclusive);
   if (file_.Length() >= kMasterFileLeastLength) return;
   file_.TruncateToRecords(whole, 0);

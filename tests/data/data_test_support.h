@@ -41,7 +41,8 @@ struct PlannedWrite {
 };
 
 // The real backend with a queue of planned write outcomes; writes with no plan go through whole. It
-// counts the reads and the looks at the length, each a round trip to the server on a shared volume.
+// counts the reads, the looks at the length and the locks taken, each a round trip to the server on
+// a shared volume.
 class FaultyIo : public RecordFileIo {
  public:
   explicit FaultyIo(const std::string& path)
@@ -51,6 +52,7 @@ class FaultyIo : public RecordFileIo {
   int writes() const { return writes_; }
   int reads() const { return reads_; }
   int lengths() const { return lengths_; }
+  int locks() const { return locks_; }
 
   IoResult ReadAt(uint8_t* into, size_t size, int64_t offset) override {
     ++reads_;
@@ -69,7 +71,10 @@ class FaultyIo : public RecordFileIo {
     return real_->Length();
   }
   int Truncate(int64_t length) override { return real_->Truncate(length); }
-  int Lock(LockMode mode, int64_t start, int64_t end) override { return real_->Lock(mode, start, end); }
+  int Lock(LockMode mode, int64_t start, int64_t end) override {
+    ++locks_;
+    return real_->Lock(mode, start, end);
+  }
   int Unlock(int64_t start, int64_t end) override { return real_->Unlock(start, end); }
 
  private:
@@ -78,6 +83,7 @@ class FaultyIo : public RecordFileIo {
   int writes_ = 0;
   int reads_ = 0;
   int lengths_ = 0;
+  int locks_ = 0;
 };
 
 // True when another open file description of `path` could lock bytes [start, end) exclusively

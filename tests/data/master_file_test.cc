@@ -53,6 +53,22 @@ TEST(MasterFile, OnlyAFileShorterThan700BytesIsRebuilt) {
   }
 }
 
+// A file long enough is never made shorter, so only a short one is locked for the rebuild.
+TEST(MasterFile, OnlyAShortFileIsLockedForTheRebuild) {
+  for (const auto& [length, locks] : {std::pair<size_t, int>{699, 1}, {800, 0}}) {
+    ScratchDirectory dir;
+    std::vector<uint8_t> bytes = ItemsFile(20, " 99");
+    bytes.resize(length);
+    PutFileBytes(dir.File("MUMASTER.DAT"), bytes);
+    auto io = std::make_unique<FaultyIo>(dir.File("MUMASTER.DAT"));
+    FaultyIo& seen = *io;
+    MasterFile master(RecordFile(std::move(io), kMasterRecordSize, kMasterFileName));
+    master.SetUpMasterFile(" 50");
+    EXPECT_EQ(seen.locks(), locks) << length;
+    EXPECT_EQ(master.ReadMasterItem(1), length < 700 ? " 50" : " 99") << length;
+  }
+}
+
 TEST(MasterFile, RebuildIsSeenByAProgramThatAlreadyHasTheFileOpen) {
   ScratchDirectory dir;
   PutFileBytes(dir.File("MUMASTER.DAT"), ItemsFile(3, " 99"));
