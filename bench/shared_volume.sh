@@ -64,7 +64,7 @@ chmod +x "$work/traced-door"
 "$bin/bench-shared-volume" "$work/traced-door" "$work/volume/split" "$work/local" 1 "$work/home/WCWORK/NODE1" >/dev/null
 count_calls() {  # $1 the trace, $2 the directory whose files count (by name, or a path from it)
   sed -E 's/^[0-9]+ +//; s/AT_FDCWD<[^>]*>/AT_FDCWD/' "$1" | grep -v '^getcwd' |
-    grep -E -e "$2" -e '^[a-z0-9]+\(AT_FDCWD, "\./' |
+    grep -E -e "$2" -e '^[a-z0-9]+\((AT_FDCWD, )?"\./' |
     sed -E 's/^fcntl(\(.*F_OFD_SETLKW?,)/lock\1/; s/^fcntl(\(.*F_[GS]ETFL)/fcntl-flags\1/; s/\(.*//' | sort | uniq -c | sort -rn |
     awk '{ printf "    %-12s %5d\n", $2, $1; if ($2 != "fcntl-flags") total += $1 }
          END { printf "    %-12s %5d  (fcntl-flags stay on the machine)\n", "total", total }'
