@@ -9,12 +9,15 @@
 #include <sys/wait.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/pty_bench.h"
 
@@ -87,7 +90,12 @@ inline void Reap(pid_t pid, double start, ProcessRun& run) {
   }
 }
 
-[[noreturn]] inline void StartDoor(const std::string& door, const std::string& dir, const PtyPair& pty) {
+// In a forked child: `dir` becomes the working directory and the pty's slave the controlling terminal,
+// standard input and output (standard error goes to /dev/null), `environment` is added, and `argv`
+// (its first word the program's path) is run.
+[[noreturn]] inline void ExecOnPty(const PtyPair& pty, const std::string& dir,
+                                   const std::vector<std::string>& argv,
+                                   const std::vector<std::pair<std::string, std::string>>& environment = {}) {
   setsid();
   const int slave = open(pty.slavePath.c_str(), O_RDWR);  // becomes the controlling terminal
   if (slave < 0) _exit(120);
@@ -97,9 +105,17 @@ inline void Reap(pid_t pid, double start, ProcessRun& run) {
   const int null = open("/dev/null", O_WRONLY);
   if (null >= 0) dup2(null, 2);
   if (chdir(dir.c_str()) != 0) _exit(121);
-  setenv("WCNODEID", "1", 1);
-  execl(door.c_str(), "minutary", "--line=stdio", "--console=none", "REMOTE", static_cast<char*>(nullptr));
+  for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  execv(args[0], args.data());
   _exit(122);
+}
+
+// The door as a host starts it for a remote caller on node 1.
+[[noreturn]] inline void StartDoor(const std::string& door, const std::string& dir, const PtyPair& pty) {
+  ExecOnPty(pty, dir, {door, "--line=stdio", "--console=none", "REMOTE"}, {{"WCNODEID", "1"}});
 }
 
 // One visit: answers every key prompt with a blank until the main menu's prompt, then presses Q, and
@@ -181,5 +197,21 @@ inline ProcessRun Cat(const std::string& file) {
   Reap(pid, start, run);
   return run;
 }
+
+// The best (shortest) of a benchmark's runs of one kind, and the largest peak memory among them. A
+// failed run ends the benchmark, naming `benchName` and `what` ran.
+struct BestRun {
+  double seconds = 1e9;
+  long maxRssKb = 0;
+  void Take(const ProcessRun& run, const char* benchName, const char* what) {
+    if (!run.ok) {
+      std::fprintf(stderr, "%s: %s failed: %s\n", benchName, what, run.why.c_str());
+      std::exit(1);
+    }
+    seconds = std::min(seconds, run.seconds);
+    maxRssKb = std::max(maxRssKb, run.maxRssKb);
+  }
+  double ms() const { return seconds * 1e3; }
+};
 
 }  // namespace minutary::bench

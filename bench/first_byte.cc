@@ -21,38 +21,16 @@
 
 namespace {
 
+using minutary::bench::AbsoluteDoorPath;
+using minutary::bench::ExecOnPty;
+using minutary::bench::Now;
 using minutary::bench::OpenPtyPair;
 using minutary::bench::PtyPair;
 using minutary::bench::ReadFile;
+using minutary::bench::StartDoor;
 using minutary::bench::WriteFile;
 
 constexpr int kPatienceMs = 10000;
-
-double Now() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
-[[noreturn]] void Start(const std::string& program, const std::string& dir, const PtyPair& pty, bool door) {
-  setsid();
-  const int slave = open(pty.slavePath.c_str(), O_RDWR);  // becomes the controlling terminal
-  if (slave < 0) _exit(120);
-  ioctl(slave, TIOCSCTTY, 0);
-  dup2(slave, 0);
-  dup2(slave, 1);
-  const int null = open("/dev/null", O_WRONLY);
-  if (null >= 0) dup2(null, 2);
-  if (chdir(dir.c_str()) != 0) _exit(121);
-  setenv("WCNODEID", "1", 1);
-  if (door) {
-    execl(program.c_str(), "minutary", "--line=stdio", "--console=none", "REMOTE",
-          static_cast<char*>(nullptr));
-  } else {
-    execl(program.c_str(), "one-byte", static_cast<char*>(nullptr));
-  }
-  _exit(122);
-}
 
 // Seconds from fork to the first byte on the pty's master; exits the benchmark when none comes.
 double FirstByte(const std::string& program, const std::string& dir, bool door) {
@@ -63,7 +41,10 @@ double FirstByte(const std::string& program, const std::string& dir, bool door) 
     std::perror("fork");
     std::exit(2);
   }
-  if (pid == 0) Start(program, dir, pty, door);
+  if (pid == 0) {
+    if (door) StartDoor(program, dir, pty);
+    ExecOnPty(pty, dir, {program}, {{"WCNODEID", "1"}});
+  }
   pollfd p{pty.master, POLLIN, 0};
   const int ready = poll(&p, 1, kPatienceMs);
   const double seconds = Now() - start;
@@ -80,17 +61,6 @@ double FirstByte(const std::string& program, const std::string& dir, bool door) 
   return seconds;
 }
 
-std::string Absolute(const char* path) {
-  char* resolved = realpath(path, nullptr);
-  if (resolved == nullptr) {
-    std::perror(path);
-    std::exit(2);
-  }
-  std::string result = resolved;
-  std::free(resolved);
-  return result;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,9 +69,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   // Both programs are started from inside the door directory: relative paths would not lead to them.
-  const std::string door = Absolute(argv[1]);
-  const std::string dir = Absolute(argv[2]);
-  const std::string baseline = Absolute(argv[3]);
+  const std::string door = AbsoluteDoorPath(argv[1]);
+  const std::string dir = AbsoluteDoorPath(argv[2]);
+  const std::string baseline = AbsoluteDoorPath(argv[3]);
+  if (door.empty() || dir.empty() || baseline.empty()) return 2;
   const int rounds = argc == 5 ? std::max(1, std::atoi(argv[4])) : 200;
   const std::string userInfo = dir + "/WCWORK/NODE1/USERINFO.DAT";
   const std::string dropFile = ReadFile(userInfo);

@@ -23,21 +23,18 @@
 #include <string>
 #include <vector>
 
-#include "bench/pty_bench.h"
+#include "bench/door_runs.h"
 #include "common/data/user_database.h"
 
 namespace {
 
+using minutary::bench::Cat;
+using minutary::bench::ExecOnPty;
+using minutary::bench::Now;
 using minutary::bench::OpenPtyPair;
 using minutary::bench::PtyPair;
 
 constexpr double kPatienceSeconds = 300;
-
-double Now() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
 
 struct Run {
   double seconds = 0;
@@ -49,24 +46,6 @@ struct Run {
 };
 
 enum class Tool { kStatistics, kAllUsers, kPlainPager, kNone };
-
-[[noreturn]] void StartChild(const PtyPair& pty, const std::string& dir,
-                             const std::vector<std::string>& argv) {
-  setsid();
-  const int slave = open(pty.slavePath.c_str(), O_RDWR);
-  if (slave < 0) _exit(120);
-  ioctl(slave, TIOCSCTTY, 0);
-  dup2(slave, 0);
-  dup2(slave, 1);
-  const int null = open("/dev/null", O_WRONLY);
-  if (null >= 0) dup2(null, 2);
-  if (chdir(dir.c_str()) != 0) _exit(121);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  execv(args[0], args.data());
-  _exit(122);
-}
 
 // Waits (briefly, polling /proc) until `pid` sleeps: after a line prompt has arrived, that is the
 // program's wait for the line, which starts by discarding what was typed before it.
@@ -96,7 +75,7 @@ Run OnPty(const std::string& dir, const std::vector<std::string>& argv, Tool too
   fcntl(pty.master, F_SETFL, fcntl(pty.master, F_GETFL) | O_NONBLOCK);
   const double start = Now();
   const pid_t pid = fork();
-  if (pid == 0) StartChild(pty, dir, argv);
+  if (pid == 0) ExecOnPty(pty, dir, argv);
   std::string window;  // the bytes not yet looked at for a prompt
   int menus = 0;
   const char* lastAnswer = nullptr;
@@ -169,24 +148,6 @@ Run OnPty(const std::string& dir, const std::vector<std::string>& argv, Tool too
   return run;
 }
 
-Run CatToNull(const std::string& file) {
-  Run run;
-  run.ok = true;
-  const double start = Now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    if (null < 0 || dup2(null, 1) < 0) _exit(120);
-    execl("/bin/cat", "cat", file.c_str(), static_cast<char*>(nullptr));
-    _exit(122);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.seconds = Now() - start;
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return run;
-}
-
 // The caller's time must outlast the run: the hand-over end moment two hours from now.
 void GiveCallerTime(const std::string& dir, long long record) {
   time_t now = time(nullptr);
@@ -237,9 +198,13 @@ int main(int argc, char** argv) {
       WritePage(pageFile, l.page);
     }
     const Run g = OnPty(dir, {pager, pageFile, std::to_string(pages)}, Tool::kPlainPager);
-    const Run c = CatToNull(file);
+    const minutary::bench::ProcessRun cat = Cat(file);
     const Run p = OnPty(dir, catArgv, Tool::kNone);
-    for (const Run* r : {&s, &l, &g, &c, &p}) {
+    if (!cat.ok) {
+      std::fprintf(stderr, "bench-sysop-tools: a run failed: cat %s\n", cat.why.c_str());
+      return 2;
+    }
+    for (const Run* r : {&s, &l, &g, &p}) {
       if (!r->ok) {
         std::fprintf(stderr, "bench-sysop-tools: a run failed:%s\n", r->why.c_str());
         return 2;
@@ -249,7 +214,7 @@ int main(int argc, char** argv) {
     stats = std::min(stats, s.seconds);
     list = std::min(list, l.seconds);
     plain = std::min(plain, g.seconds);
-    catNull = std::min(catNull, c.seconds);
+    catNull = std::min(catNull, cat.seconds);
     catPty = std::min(catPty, p.seconds);
     listBytes = l.bytes;
   }

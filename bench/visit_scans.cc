@@ -20,23 +20,12 @@
 
 namespace {
 
+constexpr const char* kName = "bench-visit-scans";
+
+using minutary::bench::BestRun;
 using minutary::bench::Cat;
 using minutary::bench::ProcessRun;
 using minutary::bench::Visit;
-
-struct Best {
-  double seconds = 1e9;
-  long maxRssKb = 0;
-  void Take(const ProcessRun& run, const char* what) {
-    if (!run.ok) {
-      std::fprintf(stderr, "bench-visit-scans: %s failed: %s\n", what, run.why.c_str());
-      std::exit(1);
-    }
-    seconds = std::min(seconds, run.seconds);
-    maxRssKb = std::max(maxRssKb, run.maxRssKb);
-  }
-  double ms() const { return seconds * 1e3; }
-};
 
 const char* Verdict(bool met) {
   return met ? "met" : "NOT met";
@@ -60,15 +49,15 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  Best oneBest, lookUpBest, bothBest, catBest, nothingBest;
+  BestRun oneBest, lookUpBest, bothBest, catBest, nothingBest;
   for (int round = 0; round <= rounds; ++round) {  // round 0 warms the page cache and the totals
-    Best warmUp;                                   // not counted
-    auto into = [&](Best& counted) -> Best& { return round == 0 ? warmUp : counted; };
-    into(oneBest).Take(Visit(door, one), "the visit with only the caller in TIME.DAT");
-    into(lookUpBest).Take(Visit(door, lookUp), "the visit with the look-up only");
-    into(bothBest).Take(Visit(door, both), "the visit with the look-up and the recount");
-    into(catBest).Take(Cat(largeFile), "cat");
-    into(nothingBest).Take(Cat("/dev/null"), "cat /dev/null");
+    BestRun warmUp;                                // not counted
+    auto into = [&](BestRun& counted) -> BestRun& { return round == 0 ? warmUp : counted; };
+    into(oneBest).Take(Visit(door, one), kName, "the visit with only the caller in TIME.DAT");
+    into(lookUpBest).Take(Visit(door, lookUp), kName, "the visit with the look-up only");
+    into(bothBest).Take(Visit(door, both), kName, "the visit with the look-up and the recount");
+    into(catBest).Take(Cat(largeFile), kName, "cat");
+    into(nothingBest).Take(Cat("/dev/null"), kName, "cat /dev/null");
   }
 
   const double copy = catBest.seconds - nothingBest.seconds;

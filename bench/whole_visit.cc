@@ -24,24 +24,11 @@
 
 namespace {
 
+using minutary::bench::BestRun;
 using minutary::bench::Cat;
-using minutary::bench::ProcessRun;
 using minutary::bench::Visit;
 
-struct Best {
-  double seconds = 1e9;
-  long maxRssKb = 0;
-  void Take(const ProcessRun& run) {
-    seconds = std::min(seconds, run.seconds);
-    maxRssKb = std::max(maxRssKb, run.maxRssKb);
-  }
-};
-
-void Check(const ProcessRun& run, const char* what) {
-  if (run.ok) return;
-  std::fprintf(stderr, "bench-whole-visit: %s failed: %s\n", what, run.why.c_str());
-  std::exit(1);
-}
+constexpr const char* kName = "bench-whole-visit";
 
 void EmptyUserFile(const std::string& dir) {
   const std::string path = dir + "/TIME.DAT";
@@ -74,22 +61,17 @@ int main(int argc, char** argv) {
 
   // One visit of each first, so that the binary, its libraries and both files are in the page cache.
   EmptyUserFile(small);
-  Check(Visit(door, small), "the warm-up visit with an empty TIME.DAT");
-  Check(Visit(door, large), "the warm-up visit with the large TIME.DAT");
-  Check(Cat(largeFile), "cat");
+  BestRun warmUp;
+  warmUp.Take(Visit(door, small), kName, "the warm-up visit with an empty TIME.DAT");
+  warmUp.Take(Visit(door, large), kName, "the warm-up visit with the large TIME.DAT");
+  warmUp.Take(Cat(largeFile), kName, "cat");
 
-  Best smallBest, largeBest, catBest;
+  BestRun smallBest, largeBest, catBest;
   for (int round = 0; round < rounds; ++round) {
     EmptyUserFile(small);
-    ProcessRun s = Visit(door, small);
-    Check(s, "the visit with an empty TIME.DAT");
-    smallBest.Take(s);
-    ProcessRun l = Visit(door, large);
-    Check(l, "the visit with the large TIME.DAT");
-    largeBest.Take(l);
-    ProcessRun c = Cat(largeFile);
-    Check(c, "cat");
-    catBest.Take(c);
+    smallBest.Take(Visit(door, small), kName, "the visit with an empty TIME.DAT");
+    largeBest.Take(Visit(door, large), kName, "the visit with the large TIME.DAT");
+    catBest.Take(Cat(largeFile), kName, "cat");
   }
 
   const double limit = 1.5 * smallBest.seconds + catBest.seconds;
