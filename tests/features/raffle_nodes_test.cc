@@ -17,11 +17,7 @@ TEST(RaffleOnEightNodes, NoTicketIsLostFromThePotOrTheTotal) {
   constexpr int kTicketsEach = 30;
   DoorFixture door;
   door.SetConfigLine(16, "0");  // odds 0: no ticket wins, so every ticket stays in the pot
-  for (int node = 1; node <= kNodes; ++node) {
-    door.UseNode(node);
-    door.SetCallerName("CALLER NUMBER " + std::to_string(node));
-    AddCaller(door);
-  }
+  AddCallerOnEveryNode(door, kNodes);
   std::vector<std::unique_ptr<CallerScript>> callers;
   for (int node = 1; node <= kNodes; ++node) {
     DoorRun run;

@@ -49,6 +49,16 @@ void ExpectCleanEnd(ScriptedCaller& caller, const DoorFixture& door) {
   EXPECT_FALSE(door.FileExists("MINUTARY.ERR")) << door.ReadFile("MINUTARY.ERR");
 }
 
+// From a receipt's key prompt back to the main menu, and out of the door.
+void LeaveFromTheReceipt(ScriptedCaller& caller, const DoorFixture& door) {
+  // A key that arrives while the door still works on the volume is dropped: typed once it waits.
+  ASSERT_TRUE(caller.WaitUntilDoorWaits()) << caller.SinceCursor();
+  caller.Send(" ");
+  ASSERT_TRUE(caller.WaitFor("<COMMANDS:")) << caller.SinceCursor();
+  caller.Send("Q");
+  ExpectCleanEnd(caller, door);
+}
+
 TEST(TwoMachines, DoorDirectoryIsMachineOnesMountOnBoth) {
   const std::string at = Environment("MINUTARY_MACHINE_AT");
   DoorFixture door;
@@ -116,12 +126,7 @@ TEST(TwoMachines, MinutesGivenToACallerInsideTheDoorOnTheOtherMachineAreKept) {
   ASSERT_TRUE(a.WaitFor("Enter Time> ")) << a.SinceCursor();
   ASSERT_TRUE(a.TypeLine("20")) << a.SinceCursor();
   ASSERT_TRUE(a.WaitFor("Time transfered!")) << a.SinceCursor();
-  // A key that arrives while the door still works on the volume is dropped: typed once it waits.
-  ASSERT_TRUE(a.WaitUntilDoorWaits()) << a.SinceCursor();
-  a.Send(" ");
-  ASSERT_TRUE(a.WaitFor("<COMMANDS:")) << a.SinceCursor();
-  a.Send("Q");
-  ExpectCleanEnd(a, door);
+  LeaveFromTheReceipt(a, door);
   EXPECT_EQ(ReadCaller(door, bob).bankBalance, 20);
 
   ASSERT_TRUE(b.WaitUntilDoorWaits()) << b.SinceCursor();
@@ -129,11 +134,7 @@ TEST(TwoMachines, MinutesGivenToACallerInsideTheDoorOnTheOtherMachineAreKept) {
   ASSERT_TRUE(b.WaitFor("Deposit > ")) << b.SinceCursor();
   ASSERT_TRUE(b.TypeLine("5")) << b.SinceCursor();
   ASSERT_TRUE(b.WaitFor("Your Balance is now 25 minutes.")) << b.SinceCursor();
-  ASSERT_TRUE(b.WaitUntilDoorWaits()) << b.SinceCursor();
-  b.Send(" ");
-  ASSERT_TRUE(b.WaitFor("<COMMANDS:")) << b.SinceCursor();
-  b.Send("Q");
-  ExpectCleanEnd(b, door);
+  LeaveFromTheReceipt(b, door);
 
   EXPECT_EQ(ReadCaller(door, bob).bankBalance, 25);
   EXPECT_EQ(ReadCaller(door, bob).lastOnDate, kVisitDay);
@@ -149,11 +150,7 @@ TEST(TwoMachines, RaffleOnBothMachinesAtOnceLosesNoTicket) {
   constexpr int kTicketsEach = 30;
   DoorFixture door;
   door.SetConfigLine(16, "0");  // odds 0: no ticket wins, so every ticket stays in the pot
-  for (int node = 1; node <= kNodes; ++node) {
-    door.UseNode(node);
-    door.SetCallerName("CALLER NUMBER " + std::to_string(node));
-    AddCaller(door);
-  }
+  AddCallerOnEveryNode(door, kNodes);
   std::vector<std::unique_ptr<ScriptedCaller>> callers;
   for (int node = 1; node <= kNodes; ++node)
     callers.push_back(std::make_unique<ScriptedCaller>(door, OnMachine(node % 2 + 1, node)));

@@ -81,6 +81,14 @@ int64_t AddCaller(const DoorFixture& door, const std::function<void(UserRecord&)
   return number;
 }
 
+void AddCallerOnEveryNode(DoorFixture& door, int nodes) {
+  for (int node = 1; node <= nodes; ++node) {
+    door.UseNode(node);
+    door.SetCallerName("CALLER NUMBER " + std::to_string(node));
+    AddCaller(door);
+  }
+}
+
 UserRecord ReadCaller(const DoorFixture& door, int64_t number) {
   return UserDatabase::Open(door.doorDir()).ReadUserRecord(number);
 }

@@ -65,6 +65,9 @@ std::string FarewellBytes(const FarewellScreen& screen);
 // Writes a record for the fixture's caller (USERINFO.DAT line 1 and 12) into TIME.DAT as a caller
 // who was last on `kVisitDay`, after `change`; returns its number.
 int64_t AddCaller(const DoorFixture& door, const std::function<void(UserRecord&)>& change = {});
+// Gives nodes 1 to `nodes` a caller each, "CALLER NUMBER " + the node, with a record as AddCaller
+// writes it: a board with a returning caller on every node at once. The fixture is left on the last.
+void AddCallerOnEveryNode(DoorFixture& door, int nodes);
 UserRecord ReadCaller(const DoorFixture& door, int64_t number = 1);
 int64_t UserCount(const DoorFixture& door);
 std::string MasterItem(const DoorFixture& door, int number);

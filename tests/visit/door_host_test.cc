@@ -35,11 +35,7 @@ TEST(DoorHost, NodesLeavingAtTheSameMomentAllHandTheirTimeBack) {
   constexpr int kNodes = 12;
   DoorFixture door;
   door.SetConfigLine(13, "MINUTARY.BLT");
-  for (int node = 1; node <= kNodes; ++node) {
-    door.UseNode(node);
-    door.SetCallerName("CALLER NUMBER " + std::to_string(node));
-    AddCaller(door);
-  }
+  AddCallerOnEveryNode(door, kNodes);
   for (int round = 1; round <= 3; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     std::vector<std::unique_ptr<CallerScript>> callers;
